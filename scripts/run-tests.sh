@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs the CTest suites: native (ASan/UBSan) and win32 (under Wine, with a
+# persistent pre-warmed wineserver and a virtual X server for dialogs).
+set -uo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+targets=${1:-native win32}
+status=0
+
+run_native() {
+  ctest --test-dir "$here/build/native" --output-on-failure || status=1
+}
+
+run_win32() {
+  export WINEPREFIX="$here/build/wineprefix"
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  mkdir -p "$WINEPREFIX"
+  local display=""
+  for n in $(seq 91 120); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+  done
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+  local xvfb=$!
+  export DISPLAY=$display
+  # A persistent server: each test process then starts in well under a second,
+  # and no Wine helper inherits CTest's output pipe.
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+  ctest --test-dir "$here/build/win32" --output-on-failure || status=1
+  wineserver -k </dev/null >/dev/null 2>&1
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+}
+
+for t in $targets; do
+  echo "== $t tests"
+  "run_$t"
+done
+exit $status
