@@ -38,10 +38,12 @@ bool TakeCaptureFormat(DecodedSound& sound, const StreamRecord& stream) {
 
 // The bytes one pass of lengthMs should deliver, or -1 when they could not be
 // held with the spare bytes behind them in 32 bits: an absurd length must not
-// wrap round into a small buffer that the pull then overruns.
+// wrap round into a small buffer that the pull then overruns. Exact integer
+// arithmetic: in floating point, 1 ms of 100000 bytes per second can come out
+// just below 100 bytes on one compiler and lose the last frame.
 int64_t CaptureSizeOf(int32_t lengthMs, int32_t bytesPerSecond) {
-    const double bytes = double(uint32_t(lengthMs)) / 1000.0 * double(bytesPerSecond);
-    if (bytes >= double(std::numeric_limits<uint32_t>::max() - kCaptureSpareBytes + 1)) return -1;
+    const uint64_t bytes = uint64_t(uint32_t(lengthMs)) * uint64_t(uint32_t(bytesPerSecond)) / 1000;
+    if (bytes > uint64_t(std::numeric_limits<uint32_t>::max()) - kCaptureSpareBytes) return -1;
     return int64_t(bytes);
 }
 

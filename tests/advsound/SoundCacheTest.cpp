@@ -111,6 +111,10 @@ TEST(SoundCacheAdd, SizeFollowsLengthAndFormatAndKeepsWholeFrames) {
         {100, 22050, 1, 8, 2205, 2205},
         {333, 48000, 2, 24, 95904, 95904},
         {50, 8000, 1, 4, 0, 0},  // under a byte per sample: nothing to hold
+        // Whole numbers of bytes that a floating-point 1001 / 1000 * rate falls just short of.
+        {1001, 8000, 1, 8, 8008, 8008},
+        {1001, 8000, 1, 16, 16016, 16016},
+        {1, 50000, 1, 16, 100, 100},
     };
     for (const Case& c : cases) {
         CaptureBench bench;
