@@ -1,5 +1,5 @@
 # The project's commands. `make demo` and `make test` do all the set-up they need.
-.PHONY: all setup build native win32 test test-native test-win32 demo bench clean
+.PHONY: all setup build native win32 test test-native test-win32 demo demo-win32 bench clean
 
 all: build
 
@@ -27,6 +27,10 @@ test-win32: win32
 
 demo: build
 	@bash scripts/demo.sh
+
+# The demo through the win32 vekhost and DLLs, under Wine in the guest: out/win32/.
+demo-win32: build
+	@bash scripts/guest/run.sh --name demo-win32 --back out/win32 -- env VEK_DEMO_TARGET=win32 scripts/demo.sh
 
 bench: setup
 	@cmake --preset bench >/dev/null

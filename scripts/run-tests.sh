@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs the CTest suites: native (ASan/UBSan) and win32 (under Wine, with a
-# persistent pre-warmed wineserver and a virtual X server for dialogs).
+# Runs the test suites: native (ASan/UBSan) here, and win32 in the guest
+# (scripts/guest/), where Wine runs the Windows programs on the real dist/.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
 targets=${1:-native win32}
 status=0
 
@@ -10,35 +11,37 @@ status=0
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
 run_native() {
-  ctest --test-dir "$here/build/native" --output-on-failure || status=1
+  ctest --test-dir build/native --output-on-failure || status=1
+}
+
+# The Linux build renders the demo scene from sounds it makes; the guest
+# renders the same scene from the same sounds through the win32 vekhost and
+# DLLs, and the two renders must be equal sample for sample.
+compare=build/compare
+prepare_comparison() {
+  local bin=build/native/tools/vekhost
+  rm -rf "$compare"
+  mkdir -p "$compare"
+  cp tools/vekhost/demo/demo.scene "$compare/"
+  "$bin/vekhost-sounds" "$compare" >/dev/null &&
+    "$bin/vekhost" render "$compare/demo.scene" -o "$compare/linux.wav" \
+      --extensions build/native/dist/Extensions >/dev/null
 }
 
 run_win32() {
-  export WINEPREFIX="$here/build/wineprefix"
-  export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml="
-  mkdir -p "$WINEPREFIX"
-  local display=""
-  for n in $(seq 91 120); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-  done
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-  local xvfb=$!
-  export DISPLAY=$display
-  # A persistent server: each test process then starts in well under a second,
-  # and no Wine helper inherits CTest's output pipe.
-  wineserver -p </dev/null >/dev/null 2>&1
-  if timeout 300 wine cmd /c exit </dev/null >/dev/null 2>&1; then
-    ctest --test-dir "$here/build/win32" --output-on-failure || status=1
-  else
-    # Some machines run 64-bit user code only; Wine's 32-bit loader then runs
-    # emulated and cannot start. The deliverables are still checked as files.
-    echo "NOTE: Wine cannot start 32-bit Windows programs on this machine; the Wine-run win32 tests are not run."
-    ctest --test-dir "$here/build/win32" --output-on-failure -LE wine || status=1
+  # The deliverables as files, here.
+  ctest --test-dir build/win32 --output-on-failure -LE wine || status=1
+  local scene=""
+  if prepare_comparison; then scene=$compare; else
+    echo "the Linux build could not render the demo scene for the comparison"; status=1
   fi
-  wineserver -k </dev/null >/dev/null 2>&1
-  kill "$xvfb" 2>/dev/null
-  wait "$xvfb" 2>/dev/null
+  # Everything that runs under Wine, in one boot of the guest.
+  scripts/guest/run.sh --name win32 --timeout 3000 ${scene:+--in "$scene" --back "$scene/win32.wav"} \
+    --back build/win32/tests/screenshots -- scripts/guest/win32-suite.sh $scene || status=1
+  if [ -n "$scene" ]; then
+    echo "== the demo scene: the win32 render against the Linux render"
+    python3 scripts/compare-renders.py "$scene/linux.wav" "$scene/win32.wav" || status=1
+  fi
 }
 
 for t in $targets; do

@@ -3,9 +3,12 @@
 # Quick when everything is present already.
 set -euo pipefail
 
+# The guest in which the win32 programs run under Wine is made from Debian's
+# packages by mmdebstrap and booted with qemu-system (scripts/guest/).
 need_pkgs=(cmake make g++ g++-multilib python3 libsndfile1-dev:i386 libbenchmark-dev:i386
-           g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686 wine wine32 xvfb
-           googletest libstb-dev dpkg-dev xdotool imagemagick x11-utils qemu-user-static)
+           g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
+           googletest libstb-dev dpkg-dev qemu-user-static
+           qemu-system-x86 mmdebstrap busybox-static e2fsprogs)
 
 missing=()
 for p in "${need_pkgs[@]}"; do
@@ -40,12 +43,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# Some kernels run 64-bit user code only. Then 32-bit programs (the native
-# test build, Wine's 32-bit loader) run through qemu's user-mode emulator,
-# registered for i386 ELF files with binfmt_misc.
+# Some kernels run 64-bit user code only. Then the 32-bit Linux test build
+# runs through qemu's user-mode emulator, registered for i386 ELF files with
+# binfmt_misc. The probe is the 32-bit dynamic loader, itself a program.
 enable_i386_emulation() {
-  local probe=/usr/lib/wine/wine
-  "$probe" --version >/dev/null 2>&1 && return 0
+  local probe=/lib/ld-linux.so.2
+  "$probe" --help >/dev/null 2>&1 && return 0
   [ $? -eq 126 ] || return 0
   local misc=/proc/sys/fs/binfmt_misc
   [ -e "$misc/register" ] || mount -t binfmt_misc binfmt_misc "$misc"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs a win32 program under Wine with the project's prefix and DLL path.
-# The prefix lives in the build tree; VEK_WINE_DLL_PATH (set by CTest or the
-# Makefile) names the folders where the program's DLLs are found.
+# Runs a win32 program under Wine with the given prefix (the guest's, see
+# scripts/guest/; otherwise one in the build tree) and DLL path:
+# VEK_WINE_DLL_PATH (set by CTest or the caller) names the folders where the
+# program's DLLs are found.
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX=${WINEPREFIX:-$here/build/wineprefix}
