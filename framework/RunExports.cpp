@@ -60,14 +60,14 @@ VEK_EXPORT int16_t VEK_STDCALL CreateRunObject(RunData* object, EditData* edit, 
     object->paramFetch = fetch;
     const char* slots[vek::kExtensionSlots];
     CollectSlotAddresses(edit, slots);
-    object->engineerMagic = vek::kRunDataEngineerMagic;
-    object->engineerTag = vek::kEngineerTag;
-    object->engineer = vek::MakeEngineerRecord(edit->extensionCount, slots, object);
-    object->core = nullptr;
+    object->contract.engineerMagic = vek::kRunDataEngineerMagic;
+    object->contract.engineerTag = vek::kEngineerTag;
+    object->contract.engineer = vek::MakeEngineerRecord(edit->extensionCount, slots, object);
+    object->contract.core = nullptr;
 #if !defined(VEK_RUNTIME_ONLY)
     object->soundCache = vek::AppSoundCache(object);
 #endif
-    object->cachingEnabled = edit->cacheAtStartup != 0 ? 1 : 0;
+    object->contract.cachingEnabled = edit->cacheAtStartup != 0 ? 1 : 0;
     return 0;
 }
 

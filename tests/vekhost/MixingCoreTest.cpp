@@ -392,7 +392,7 @@ TEST(MixingCore, ErrorsCarryTheTimeOfTheOutput) {
 // An engineer object as the core finds it: run data ending in the contract
 // words, and a record whose registerExtensions hands over its list.
 struct FakeEngineer {
-    std::vector<uint8_t> runData = std::vector<uint8_t>(212, 0);
+    std::vector<uint8_t> runData = std::vector<uint8_t>(sizeof(RunData), 0);
     EngineerRecord record{};
     std::vector<const char*> extensions;
 
@@ -406,12 +406,11 @@ struct FakeEngineer {
         std::memcpy(record.magic, vek::kEngineerMagic, 4);
         record.owner = reinterpret_cast<RunData*>(runData.data());
         record.registerExtensions = Register;
-        const int32_t tag = vek::kEngineerTag;
-        const uint32_t magic = vek::kRunDataEngineerMagic;
-        EngineerRecord* self = &record;
-        std::memcpy(runData.data() + 212 - 12, &self, 4);
-        std::memcpy(runData.data() + 212 - 8, &tag, 4);
-        std::memcpy(runData.data() + 212 - 4, &magic, 4);
+        CoreContract contract{};
+        contract.engineer = &record;
+        contract.engineerTag = vek::kEngineerTag;
+        contract.engineerMagic = vek::kRunDataEngineerMagic;
+        std::memcpy(runData.data() + runData.size() - sizeof contract, &contract, sizeof contract);
     }
 
     ~FakeEngineer() { All().erase(std::find(All().begin(), All().end(), this)); }
@@ -438,9 +437,7 @@ TEST(MixingCore, FindsEngineerObjectsAndTheirExtensionsThroughTheirRunData) {
     MixingCore core(1);
     ASSERT_TRUE(core.Adopt(adv.runData.data(), adv.runData.size()));
     ASSERT_TRUE(core.Adopt(wave.runData.data(), wave.runData.size()));
-    AudioCore* written;
-    std::memcpy(&written, wave.runData.data() + 212 - 16, 4);
-    EXPECT_EQ(written, static_cast<AudioCore*>(&core));
+    EXPECT_EQ(vek::ReadCoreContract(wave.runData.data(), wave.runData.size()).core, static_cast<AudioCore*>(&core));
     EXPECT_EQ(wave.record.core, static_cast<AudioCore*>(&core));
 
     struct Lookup {
@@ -462,7 +459,7 @@ TEST(MixingCore, FindsEngineerObjectsAndTheirExtensionsThroughTheirRunData) {
     EXPECT_EQ(core.lookups().size(), sizeof lookups / sizeof lookups[0]);
 
     // A block that is not an engineer object is left alone.
-    std::vector<uint8_t> other(212, 0);
+    std::vector<uint8_t> other(sizeof(RunData), 0);
     EXPECT_FALSE(core.Adopt(other.data(), other.size()));
     EXPECT_FALSE(core.Adopt(wave.runData.data(), 100));
 }

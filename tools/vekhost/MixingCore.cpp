@@ -7,19 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/RunData.h"
+#include "framework/CoreContract.h"
+#include "framework/ObjectHeader.h"
 
 namespace vekhost {
 
 namespace {
 
 constexpr size_t kBlockFrames = 512;
-// Where the contract words sit, counted back from the end of any engineer's run data.
-constexpr size_t kCoreFromEnd = 16;
-constexpr size_t kEngineerFromEnd = 12;
-constexpr size_t kTagFromEnd = 8;
-constexpr size_t kMagicFromEnd = 4;
-constexpr size_t kContractBytes = 20;
 
 std::string Lower(const char* text) {
     std::string out(text);
@@ -262,18 +257,14 @@ void MixingCore::Render(int16_t* out, size_t frames) {
 // --- Engineers
 
 bool MixingCore::Adopt(void* runData, size_t runDataSize) {
-    if (runData == nullptr || runDataSize < sizeof(ObjectHeader) + kContractBytes) return false;
-    auto* end = static_cast<uint8_t*>(runData) + runDataSize;
-    int32_t tag;
-    uint32_t magic;
-    EngineerRecord* record;
-    std::memcpy(&tag, end - kTagFromEnd, sizeof tag);
-    std::memcpy(&magic, end - kMagicFromEnd, sizeof magic);
-    std::memcpy(&record, end - kEngineerFromEnd, sizeof record);
-    if (tag != vek::kEngineerTag || magic != vek::kRunDataEngineerMagic || record == nullptr) return false;
+    if (runData == nullptr || runDataSize < sizeof(ObjectHeader) + sizeof(CoreContract)) return false;
+    const CoreContract contract = vek::ReadCoreContract(runData, runDataSize);
+    EngineerRecord* record = contract.engineer;
+    if (contract.engineerTag != vek::kEngineerTag || contract.engineerMagic != vek::kRunDataEngineerMagic ||
+        record == nullptr)
+        return false;
     if (!HasMagic(record->magic, vek::kEngineerMagic)) return false;
-    AudioCore* self = this;
-    std::memcpy(end - kCoreFromEnd, &self, sizeof self);
+    vek::WriteContractCore(runData, runDataSize, this);
     record->core = this;
     if (record->registerExtensions != nullptr) record->registerExtensions(record);
     return true;
