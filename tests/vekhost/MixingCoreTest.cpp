@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -390,10 +391,11 @@ TEST(MixingCore, ErrorsCarryTheTimeOfTheOutput) {
 // --- Engineers by extension
 
 // An engineer object as the core finds it: run data ending in the contract
-// words, and a record whose registerExtensions hands over its list.
+// words, and a record whose registerExtensions hands over its list. Its
+// records come from the heap, as an engineer's do: the core frees them.
 struct FakeEngineer {
     std::vector<uint8_t> runData = std::vector<uint8_t>(sizeof(RunData), 0);
-    EngineerRecord record{};
+    EngineerRecord& record = *NewRecord(reinterpret_cast<RunData*>(runData.data()));
     std::vector<const char*> extensions;
 
     static std::vector<FakeEngineer*>& All() {
@@ -403,8 +405,6 @@ struct FakeEngineer {
 
     explicit FakeEngineer(std::vector<const char*> list) : extensions(std::move(list)) {
         All().push_back(this);
-        std::memcpy(record.magic, vek::kEngineerMagic, 4);
-        record.owner = reinterpret_cast<RunData*>(runData.data());
         record.registerExtensions = Register;
         CoreContract contract{};
         contract.engineer = &record;
@@ -422,13 +422,15 @@ struct FakeEngineer {
                     record->core->AddEngineerExtension(record, extension);
     }
 
-    // A fresh record of the same object, as "Set Engineer Filetypes" makes one.
-    EngineerRecord Fresh() const {
-        EngineerRecord fresh{};
-        std::memcpy(fresh.magic, vek::kEngineerMagic, 4);
-        fresh.owner = record.owner;
-        return fresh;
+    static EngineerRecord* NewRecord(RunData* owner) {
+        auto* made = static_cast<EngineerRecord*>(std::calloc(1, sizeof(EngineerRecord)));
+        std::memcpy(made->magic, vek::kEngineerMagic, 4);
+        made->owner = owner;
+        return made;
     }
+
+    // A fresh record of the same object, as "Set Engineer Filetypes" makes one.
+    EngineerRecord* Fresh() const { return NewRecord(record.owner); }
 };
 
 TEST(MixingCore, FindsEngineerObjectsAndTheirExtensionsThroughTheirRunData) {
@@ -472,18 +474,18 @@ TEST(MixingCore, AFreshRecordReplacesTheRegistrationOfItsObject) {
     core.Adopt(wave.runData.data(), wave.runData.size());
 
     // "Set Engineer Filetypes" with ".pcm": unregister, add, register, one fresh record.
-    EngineerRecord fresh = wave.Fresh();
-    core.UnregisterEngineer(&fresh);
-    core.AddEngineerExtension(&fresh, "pcm");
-    core.RegisterEngineer(&fresh);
-    EXPECT_EQ(fresh.core, static_cast<AudioCore*>(&core));
+    EngineerRecord* fresh = wave.Fresh();
+    core.UnregisterEngineer(fresh);
+    core.AddEngineerExtension(fresh, "pcm");
+    core.RegisterEngineer(fresh);
+    EXPECT_EQ(fresh->core, static_cast<AudioCore*>(&core));
     EXPECT_EQ(core.FindEngineer("a.wav", nullptr), &adv.record);
-    EXPECT_EQ(core.FindEngineer("a.pcm", nullptr), &fresh);
+    EXPECT_EQ(core.FindEngineer("a.pcm", nullptr), fresh);
 
     // An empty list leaves the object with no extension at all.
-    EngineerRecord empty = wave.Fresh();
-    core.UnregisterEngineer(&empty);
-    core.RegisterEngineer(&empty);
+    EngineerRecord* empty = wave.Fresh();
+    core.UnregisterEngineer(empty);
+    core.RegisterEngineer(empty);
     EXPECT_EQ(core.FindEngineer("a.pcm", nullptr), nullptr);
 
     // An object that is gone is never named again.

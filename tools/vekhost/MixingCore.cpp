@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "framework/CoreContract.h"
@@ -52,7 +53,10 @@ int16_t ClipToSample(float value, uint64_t& clipped) {
 MixingCore::MixingCore(int32_t deckCount)
     : decks_(size_t(std::max(deckCount, 0))), mix_(2 * kBlockFrames), played_(decks_.size(), false) {}
 
-MixingCore::~MixingCore() { StopAll(); }
+MixingCore::~MixingCore() {
+    StopAll();
+    FreeHeldRecords(nullptr, true);
+}
 
 MixingCore::Deck* MixingCore::DeckAt(int32_t deck) {
     if (deck < 0 || size_t(deck) >= decks_.size()) return nullptr;
@@ -265,6 +269,7 @@ bool MixingCore::Adopt(void* runData, size_t runDataSize) {
         return false;
     if (!HasMagic(record->magic, vek::kEngineerMagic)) return false;
     vek::WriteContractCore(runData, runDataSize, this);
+    Hold(record);
     record->core = this;
     if (record->registerExtensions != nullptr) record->registerExtensions(record);
     return true;
@@ -274,16 +279,37 @@ void MixingCore::ForgetObject(const void* runData) {
     registrations_.erase(std::remove_if(registrations_.begin(), registrations_.end(),
                                         [&](const Registration& r) { return r.owner == runData; }),
                          registrations_.end());
+    FreeHeldRecords(runData, false);
+}
+
+void MixingCore::Hold(EngineerRecord* record) {
+    if (std::find(held_.begin(), held_.end(), record) == held_.end()) held_.push_back(record);
+}
+
+void MixingCore::FreeHeldRecords(const void* owner, bool all) {
+    auto freed = std::remove_if(held_.begin(), held_.end(), [&](EngineerRecord* record) {
+        if (!all && OwnerOf(record) != owner) return false;
+        // What FindEngineer answered is kept only for reports; it must not
+        // point at freed memory.
+        for (EngineerLookup& lookup : lookups_)
+            if (lookup.answer == record) lookup.answer = nullptr;
+        std::free(record);
+        return true;
+    });
+    held_.erase(freed, held_.end());
 }
 
 void MixingCore::RegisterEngineer(EngineerRecord* engineer) {
     // The engineer may make streams for the files it registered; their
     // errors need a core to go to.
-    if (engineer != nullptr) engineer->core = this;
+    if (engineer == nullptr) return;
+    Hold(engineer);
+    engineer->core = this;
 }
 
 void MixingCore::UnregisterEngineer(EngineerRecord* engineer) {
     if (engineer == nullptr) return;
+    Hold(engineer);
     // Every record of the same engineer object goes: an engineer replaces its
     // file types with a fresh record.
     const void* owner = OwnerOf(engineer);
@@ -296,6 +322,7 @@ void MixingCore::UnregisterEngineer(EngineerRecord* engineer) {
 
 void MixingCore::AddEngineerExtension(EngineerRecord* engineer, const char* extension) {
     if (engineer == nullptr || extension == nullptr) return;
+    Hold(engineer);
     engineer->core = this;
     std::string key = Lower(extension);
     const void* owner = OwnerOf(engineer);
