@@ -2,15 +2,13 @@
 # The main job: vekhost renders the demo scene through the engineers into
 # out/demo.wav and out/demo.png, after listing the plug-ins and checking the
 # demo's sounds. VEK_DEMO_TARGET picks the build of vekhost that runs:
-#   win32  - the Windows vekhost under Wine, against dist/
-#   native - the 32-bit Linux vekhost, against build/native/dist
+#   win32 - the Windows vekhost under Wine, against dist/
+#   host  - the 64-bit Linux vekhost, against build/host/dist
 # By default win32 is used when Wine can start a 32-bit program here.
 # Nothing is built here; `make demo` builds first.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-# LeakSanitizer cannot run under the 32-bit emulator some machines need.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export WINEPREFIX="$here/build/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -19,8 +17,8 @@ export VEK_WINE_DLL_PATH="$here/dist"
 target=${VEK_DEMO_TARGET:-}
 if [ -z "$target" ]; then
   if timeout 300 wine cmd /c exit </dev/null >/dev/null 2>&1; then target=win32; else
-    echo "NOTE: Wine cannot start 32-bit Windows programs on this machine; running the native build of vekhost."
-    target=native
+    echo "NOTE: Wine cannot start 32-bit Windows programs on this machine; running the 64-bit Linux build of vekhost."
+    target=host
   fi
 fi
 
@@ -33,12 +31,12 @@ case "$target" in
     suffix=.exe
     run=(scripts/wine-run.sh)
     ;;
-  native)
-    bin=build/native/tools/vekhost
-    extensions=build/native/dist/Extensions
+  host)
+    bin=build/host/tools/vekhost
+    extensions=build/host/dist/Extensions
     ;;
   *)
-    echo "VEK_DEMO_TARGET must be win32 or native" >&2
+    echo "VEK_DEMO_TARGET must be win32 or host" >&2
     exit 2
     ;;
 esac

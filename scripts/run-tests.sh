@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
-# Runs the CTest suites: native (ASan/UBSan) and win32 (under Wine, with a
-# persistent pre-warmed wineserver and a virtual X server for dialogs).
+# Runs the CTest suites: host (64-bit Linux, ASan/UBSan/LeakSanitizer),
+# linux32 (32-bit Linux, ASan/UBSan) and win32 (under Wine, with a persistent
+# pre-warmed wineserver and a virtual X server for dialogs).
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-targets=${1:-native win32}
+targets=${1:-host linux32 win32}
 status=0
 
-# LeakSanitizer cannot run under the 32-bit emulator some machines need.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+. "$here/scripts/i386-emulation.sh"
 
-run_native() {
-  ctest --test-dir "$here/build/native" --output-on-failure || status=1
+run_host() {
+  ctest --test-dir "$here/build/host" --output-on-failure || status=1
+}
+
+run_linux32() {
+  if i386_emulated; then
+    # LeakSanitizer stops the process's threads with ptrace, which qemu's
+    # user-mode emulator does not offer: it would hang at exit.
+    echo "NOTE: 32-bit programs run under qemu's user-mode emulator here; LeakSanitizer is off for this suite."
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+      ctest --test-dir "$here/build/linux32" --output-on-failure || status=1
+  else
+    ctest --test-dir "$here/build/linux32" --output-on-failure || status=1
+  fi
 }
 
 run_win32() {

@@ -3,8 +3,8 @@
 # Quick when everything is present already.
 set -euo pipefail
 
-need_pkgs=(cmake make g++ g++-multilib python3 libsndfile1-dev:i386 libbenchmark-dev:i386
-           g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686 wine wine32 xvfb
+need_pkgs=(cmake make g++ g++-multilib python3 libsndfile1-dev:amd64 libsndfile1-dev:i386
+           libbenchmark-dev:amd64 libbenchmark-dev:i386 g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686 wine wine32 xvfb
            googletest libstb-dev dpkg-dev xdotool imagemagick x11-utils qemu-user-static)
 
 missing=()
@@ -40,7 +40,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# Some kernels run 64-bit user code only. Then 32-bit programs (the native
+# Some kernels run 64-bit user code only. Then 32-bit programs (the linux32
 # test build, Wine's 32-bit loader) run through qemu's user-mode emulator,
 # registered for i386 ELF files with binfmt_misc.
 enable_i386_emulation() {
