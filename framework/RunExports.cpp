@@ -85,7 +85,7 @@ VEK_EXPORT int16_t VEK_STDCALL DisplayRunObject(RunData*) { return 0; }
 #if defined(VEK_RUNTIME_ONLY)
 VEK_EXPORT void VEK_STDCALL StartApp(HostServices*, void*) {}
 VEK_EXPORT void VEK_STDCALL EndApp(HostServices*, void*) {}
-VEK_EXPORT void* VEK_STDCALL GetDebugTree(int32_t) { return nullptr; }
+VEK_EXPORT void* VEK_STDCALL GetDebugTree(vek::HostValue) { return nullptr; }
 #else
 VEK_EXPORT void VEK_STDCALL StartApp(HostServices* services, void* application) {
     vek::OnStartApp(services, application);
@@ -93,7 +93,7 @@ VEK_EXPORT void VEK_STDCALL StartApp(HostServices* services, void* application) 
 VEK_EXPORT void VEK_STDCALL EndApp(HostServices* services, void* application) {
     vek::OnEndApp(services, application);
 }
-VEK_EXPORT void* VEK_STDCALL GetDebugTree(int32_t) {
+VEK_EXPORT void* VEK_STDCALL GetDebugTree(vek::HostValue) {
     static const int16_t kEmptyTree[] = {-1};
     return const_cast<int16_t*>(kEmptyTree);
 }

@@ -12,7 +12,7 @@
 extern "C" {
 int16_t VEK_STDCALL CreateRunObject(RunData* object, EditData* edit, int32_t);
 int16_t VEK_STDCALL DestroyRunObject(RunData* object, int32_t);
-void* VEK_STDCALL GetDebugTree(int32_t);
+void* VEK_STDCALL GetDebugTree(vek::HostValue);
 int32_t VEK_STDCALL GetProperties(int32_t, int32_t, int32_t);
 int32_t VEK_STDCALL IsPropEnabled(int32_t, int32_t, int32_t);
 int32_t VEK_STDCALL GetTextFont(int32_t, int32_t, int32_t, int32_t, int32_t);
