@@ -1,5 +1,6 @@
-# libsndfile: Debian's i386 library natively; for Windows a DLL built once from
-# Debian's source package with the same mingw toolchain.
+# libsndfile: Debian's library of the build's architecture (amd64 or i386) on
+# Linux; for Windows a DLL built once from Debian's source package with the
+# same mingw toolchain.
 if(VEK_WIN32)
   set(VEK_SNDFILE_DIR ${CMAKE_BINARY_DIR}/libsndfile-win32)
   if(NOT EXISTS ${VEK_SNDFILE_DIR}/bin/libsndfile-1.dll)
@@ -18,7 +19,7 @@ if(VEK_WIN32)
   file(MAKE_DIRECTORY ${VEK_DIST_DIR}/Extensions)
   file(COPY ${VEK_SNDFILE_DIR}/bin/libsndfile-1.dll DESTINATION ${VEK_DIST_DIR})
 else()
-  find_library(VEK_SNDFILE_LIBRARY NAMES sndfile PATHS /usr/lib/i386-linux-gnu NO_DEFAULT_PATH REQUIRED)
+  find_library(VEK_SNDFILE_LIBRARY NAMES sndfile PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} NO_DEFAULT_PATH REQUIRED)
   add_library(sndfile UNKNOWN IMPORTED GLOBAL)
   set_target_properties(sndfile PROPERTIES IMPORTED_LOCATION ${VEK_SNDFILE_LIBRARY})
 endif()

@@ -188,7 +188,7 @@ RunObject::RunObject(bool startApp, bool adopt) {
 }
 
 RunObject::~RunObject() {
-    EngineerRecord* engineer = data()->engineer;
+    EngineerRecord* engineer = data()->contract.engineer;
     DestroyRunObject(data(), 0);
     std::free(engineer);  // the core's to free; this test plays the core
     EndApp(host.services(), host.application());
@@ -199,7 +199,10 @@ RunObject::~RunObject() {
 #if defined(__SANITIZE_ADDRESS__)
 // Allocations too large for the process must fail as they do without the
 // sanitizer, so that the engineer's handling of the failure can be tested.
+// A 64-bit process could hold the sounds of nearly 2^32 bytes that no 32-bit
+// process can; above 3 GB its allocations fail too, so that both builds meet
+// the same failures.
 extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
-    return "allocator_may_return_null=1";
+    return "allocator_may_return_null=1:max_allocation_size_mb=3072";
 }
 #endif

@@ -151,9 +151,7 @@ protected:
     }
 
     static EngineerRecord* EngineerOf(std::vector<uint8_t>& object) {
-        EngineerRecord* engineer;
-        std::memcpy(&engineer, object.data() + object.size() - 12, sizeof engineer);
-        return engineer;
+        return vek::ReadCoreContract(object.data(), object.size()).engineer;
     }
 
     void Action(int code, const std::vector<std::string>& texts, const std::vector<int32_t>& integers = {}) {
