@@ -4,7 +4,6 @@
 set(VEK_SHARED_ENGINEER_SOURCES
   ${CMAKE_SOURCE_DIR}/engineer/EngineerFactory.cpp
   ${CMAKE_SOURCE_DIR}/engineer/EngineerOptions.cpp
-  ${CMAKE_SOURCE_DIR}/engineer/ExtensionList.cpp
   ${CMAKE_SOURCE_DIR}/engineer/PluginDescription.cpp
   ${CMAKE_SOURCE_DIR}/engineer/StreamBlocks.cpp
   ${CMAKE_SOURCE_DIR}/framework/EngineerModule.cpp
@@ -30,7 +29,7 @@ function(vek_add_engineer)
     target_sources(${objects} PRIVATE ${ENG_WIN32_SOURCES})
   endif()
   target_include_directories(${objects} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${objects} PUBLIC vek_platform ${ENG_LIBS})
+  target_link_libraries(${objects} PUBLIC vek_kit vek_platform ${ENG_LIBS})
   if(VEK_WIN32)
     target_link_libraries(${objects} PUBLIC ${ENG_WIN32_LIBS})
   endif()

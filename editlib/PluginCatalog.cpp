@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editlib/DialogIds.h"
+#include "kit/Text.h"
 #include "platform/Platform.h"
 
 namespace vek::editlib {
@@ -64,8 +65,6 @@ void ReadPlugin(const char* path, PluginInfoList& list, PluginScanSink& sink) {
     platform::FreeLibraryFile(library);
 }
 
-int LowerAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
-
 }  // namespace
 
 const char* TypeShortName(int32_t type) {
@@ -108,13 +107,7 @@ bool ExtensionFolderOf(const char* executablePath, char separator, char* folder,
     return true;
 }
 
-int CompareEntryTexts(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        const int x = LowerAscii(static_cast<unsigned char>(*a));
-        const int y = LowerAscii(static_cast<unsigned char>(*b));
-        if (x != y || x == 0) return x - y;
-    }
-}
+int CompareEntryTexts(const char* a, const char* b) { return CompareIgnoringAsciiCase(a, b); }
 
 void PluginInfoList::FreeAll() {
     for (size_t i = 0; i < blocks_.Length(); ++i) std::free(blocks_[i]);

@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "engineer/PluginInfo.h"
-#include "framework/GrowArray.h"
+#include "kit/GrowArray.h"
 
 namespace vek::editlib {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/Ace.h"
-#include "framework/GrowArray.h"
+#include "kit/GrowArray.h"
 
 namespace vek {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "engineer/Boundary.h"
-#include "framework/GrowArray.h"
+#include "kit/GrowArray.h"
 
 namespace vek {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/EngineerModule.h"
-#include "framework/GrowArray.h"
+#include "kit/GrowArray.h"
 
 namespace {
 
