@@ -8,14 +8,13 @@
 #include "engineer/AudioCore.h"
 #include "engineer/EngineerRecord.h"
 #include "engineer/StreamRecord.h"
+#include "kit/Text.h"
 
 using vek::DecodedSound;
 
 namespace vek {
 
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // The capture plays the stream once; it is accepted only with a known length
 // and something to read from. The result of `open` is not trusted on its own:
@@ -114,12 +113,7 @@ void DiscardSound(DecodedSound* sound) {
 
 }  // namespace
 
-bool SameSoundId(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        if (LowerAscii(*a) != LowerAscii(*b)) return false;
-        if (*a == '\0') return true;
-    }
-}
+bool SameSoundId(const char* a, const char* b) { return SameIgnoringAsciiCase(a, b); }
 
 }  // namespace vek
 
