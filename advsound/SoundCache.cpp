@@ -10,8 +10,6 @@
 #include "engineer/StreamRecord.h"
 #include "kit/Text.h"
 
-using vek::DecodedSound;
-
 namespace vek {
 
 namespace {
@@ -115,12 +113,10 @@ void DiscardSound(DecodedSound* sound) {
 
 bool SameSoundId(const char* a, const char* b) { return SameIgnoringAsciiCase(a, b); }
 
-}  // namespace vek
-
 DecodedSound* SoundCache::Find(const char* soundId) const {
     if (soundId == nullptr) return nullptr;
     for (const SoundCacheNode* node = head; node != nullptr; node = node->next)
-        if (vek::SameSoundId(node->sound->soundId, soundId)) return node->sound;
+        if (SameSoundId(node->sound->soundId, soundId)) return node->sound;
     return nullptr;
 }
 
@@ -128,12 +124,12 @@ DecodedSound* SoundCache::Add(const char* soundId, const char* fileName, AudioCo
                               const char* extensionMask) {
     if (core == nullptr) return nullptr;
     auto* node = new (std::nothrow) SoundCacheNode{nullptr, head};
-    DecodedSound* sound = vek::NewDecodedSound();
-    const bool added = node != nullptr && sound != nullptr && vek::CopyIntoTextField(sound->soundId, soundId) &&
-                       vek::CopyIntoTextField(sound->fileName, fileName) &&
-                       vek::Capture(*sound, core, extensionMask);
+    DecodedSound* sound = NewDecodedSound();
+    const bool added = node != nullptr && sound != nullptr && CopyIntoTextField(sound->soundId, soundId) &&
+                       CopyIntoTextField(sound->fileName, fileName) &&
+                       Capture(*sound, core, extensionMask);
     if (!added) {
-        if (sound != nullptr) vek::DiscardSound(sound);
+        if (sound != nullptr) DiscardSound(sound);
         delete node;
         return nullptr;
     }
@@ -149,8 +145,10 @@ void SoundCache::Clear() {
     head = nullptr;
     while (node != nullptr) {
         SoundCacheNode* next = node->next;
-        vek::DiscardSound(node->sound);
+        DiscardSound(node->sound);
         delete node;
         node = next;
     }
 }
+
+}  // namespace vek

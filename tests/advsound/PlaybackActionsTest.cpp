@@ -105,7 +105,7 @@ TEST_P(PlayActions, CallTheCoreInTheStepOrder) {
 
     // The deck plays a stream of this engineer over the cached sound, and the
     // sound knows its deck before the core opens the stream.
-    SoundCache* cache = stage.run.cache();
+    vek::SoundCache* cache = stage.run.cache();
     EXPECT_EQ(cache->Find("boom")->lastDeck, 3);
     StreamRecord* stream = stage.run.core.attached().at(3);
     EXPECT_EQ(stream->kind, 0x4441566Fu);
