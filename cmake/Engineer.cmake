@@ -3,10 +3,10 @@
 # and the host extension <lib>.mfx from it, laid out in dist/Extensions.
 set(VEK_SHARED_ENGINEER_SOURCES
   ${CMAKE_SOURCE_DIR}/engineer/EngineerFactory.cpp
-  ${CMAKE_SOURCE_DIR}/engineer/EngineerOptions.cpp
+  ${CMAKE_SOURCE_DIR}/framework/EngineerOptions.cpp
   ${CMAKE_SOURCE_DIR}/engineer/PluginDescription.cpp
   ${CMAKE_SOURCE_DIR}/engineer/StreamBlocks.cpp
-  ${CMAKE_SOURCE_DIR}/framework/EngineerModule.cpp
+  ${CMAKE_SOURCE_DIR}/framework/Module.cpp
   ${CMAKE_SOURCE_DIR}/framework/InertExports.cpp
   ${CMAKE_SOURCE_DIR}/framework/Parameters.cpp
   ${CMAKE_SOURCE_DIR}/framework/Registry.cpp

@@ -7,10 +7,6 @@
 
 namespace vek {
 
-constexpr uint16_t kActionMenuBase = 25000;
-constexpr uint16_t kConditionMenuBase = 26000;
-constexpr uint16_t kExpressionMenuBase = 27000;
-
 struct AceRecord {
     GrowArray<int16_t> paramTypes;
     GrowArray<const char*> paramNames;

@@ -2,10 +2,10 @@
 // rectangle, its texts, its one property and the editor library it needs.
 #include "engineer/ExtensionList.h"
 #include "framework/EditData.h"
-#include "framework/EngineerModule.h"
+#include "framework/Module.h"
 #include "framework/HostServices.h"
 #include "framework/edit/EditExports.h"
-#include "framework/edit/EditTimeModule.h"
+#include "framework/edit/EditTimeDeclaration.h"
 #include "framework/edit/EditorLibrary.h"
 #include "framework/edit/PropertyEntry.h"
 #include "kit/Text.h"
@@ -25,7 +25,7 @@ const PropertyEntry kProperties[] = {
 void* OwnerWindow(const HostServices* services) { return services == nullptr ? nullptr : services->window; }
 
 void FillNewObject(EditData& edit) {
-    edit.extensionCount = FillExtensionSlots(kEditTimeModule.defaultExtensions, edit.extensions);
+    edit.extensionCount = FillExtensionSlots(kEditTimeDeclaration.defaultExtensions, edit.extensions);
     edit.cacheAtStartup = 0;
 }
 
@@ -67,16 +67,16 @@ VEK_EXPORT int32_t VEK_STDCALL IsTransparent(HostServices*, int32_t, int32_t, in
 
 VEK_EXPORT void VEK_STDCALL GetObjInfos(HostServices*, int32_t, char* name, char* author, char* copyright,
                                         char* comment, char* url) {
-    CopyWholeText(name, kEditTimeModule.objectName);
+    CopyWholeText(name, kEditTimeDeclaration.objectName);
     CopyWholeText(author, kPluginAuthor);
     CopyWholeText(copyright, kPluginCopyright);
-    CopyWholeText(comment, kEngineerModule.plugin.description);
+    CopyWholeText(comment, kEngineerDeclaration.plugin.description);
     CopyWholeText(url, kPluginUrl);
 }
 
-VEK_EXPORT const char* VEK_STDCALL GetHelpFileName() { return kEditTimeModule.helpFileName; }
+VEK_EXPORT const char* VEK_STDCALL GetHelpFileName() { return kEditTimeDeclaration.helpFileName; }
 
-VEK_EXPORT const char* const* VEK_STDCALL GetDependencies() { return kEditTimeModule.dependencies; }
+VEK_EXPORT const char* const* VEK_STDCALL GetDependencies() { return kEditTimeDeclaration.dependencies; }
 
 VEK_EXPORT int32_t VEK_STDCALL GetProperties(HostServices* services, EditData* edit, int32_t) {
     if (services != nullptr && services->InsertProperties != nullptr)

@@ -10,7 +10,7 @@
 #include "advsound/SoundCache.h"
 #include "advsound/SoundStream.h"
 #include "engineer/EngineerFactory.h"
-#include "framework/EngineerModule.h"
+#include "framework/Module.h"
 
 extern "C" {
 void VEK_STDCALL StartApp(HostServices* services, void* application);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/EditData.h"
-#include "framework/EngineerModule.h"
+#include "framework/Module.h"
 #include "framework/RunData.h"
 #include "testing/CoreStandIn.h"
 #include "testing/HostStandIn.h"
@@ -25,7 +25,7 @@ constexpr int kDisableCaching = 7;
 constexpr int kSetFiletypes = 8;
 
 int16_t RunAction(int code, RunData* object, const char* text = nullptr) {
-    auto handler = reinterpret_cast<vek::ActionHandler>(vek::ModuleRegistry().actions.handlers[code]);
+    auto handler = reinterpret_cast<vek::ActionWrapperFn>(vek::ModuleRegistry().actions.handlers[code]);
     return handler(object, vek::HostValueOfText(text), 0);
 }
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "framework/EngineerModule.h"
+#include "framework/Module.h"
 #include "kit/GrowArray.h"
 
 namespace {

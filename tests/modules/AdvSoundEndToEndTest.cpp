@@ -157,12 +157,12 @@ protected:
     void Action(int code, const std::vector<std::string>& texts, const std::vector<int32_t>& integers = {}) {
         for (const std::string& text : texts) host.QueueActionText(text);
         for (int32_t value : integers) host.QueueActionInteger(value);
-        reinterpret_cast<vek::ActionHandler>(actions[code])(reinterpret_cast<RunData*>(advObject.data()), 0, 0);
+        reinterpret_cast<vek::ActionWrapperFn>(actions[code])(reinterpret_cast<RunData*>(advObject.data()), 0, 0);
     }
 
     int32_t LastDeck(const std::string& soundId) {
         host.QueueExpressionText(soundId);
-        return reinterpret_cast<vek::ExpressionHandler>(expressions[0])(reinterpret_cast<RunData*>(advObject.data()),
+        return reinterpret_cast<vek::ExpressionWrapperFn>(expressions[0])(reinterpret_cast<RunData*>(advObject.data()),
                                                                         1);
     }
 
