@@ -18,6 +18,7 @@
 #include "framework/edit/EditorLibrary.h"
 #include "framework/edit/PropertyEntry.h"
 #include "platform/Platform.h"
+#include "tests/support/LoadedLibraries.h"
 #include "testing/HostStandIn.h"
 
 namespace {
@@ -516,7 +517,7 @@ TEST(EditorLibraryBinding, TheBuiltLibraryIsBoundAndReleased) {
     const vek::EditorLibraryOps ops = {&LoadBuiltEditor, &vek::platform::FindExport, &vek::platform::FreeLibraryFile,
                                        &FakeSystem::ShowError};
     const std::string path = std::string(std::getenv("VEK_DIST_DIR")) + "/VekEdit.so";
-    ASSERT_FALSE(vek::platform::IsLibraryLoaded(path.c_str()));
+    ASSERT_FALSE(vek::testing::IsLibraryLoaded(path.c_str()));
     vek::EditorLibrary binding(ops);
     ASSERT_EQ(binding.Load(nullptr), 0);
     ASSERT_NE(binding.Editor(), nullptr);
@@ -528,7 +529,7 @@ TEST(EditorLibraryBinding, TheBuiltLibraryIsBoundAndReleased) {
     vek::EditExtensions(binding.Editor(), nullptr, edit);
     EXPECT_EQ(std::memcmp(&edit, &before, sizeof edit), 0);
     binding.Release();
-    EXPECT_FALSE(vek::platform::IsLibraryLoaded(path.c_str())) << "unloaded by Free";
+    EXPECT_FALSE(vek::testing::IsLibraryLoaded(path.c_str())) << "unloaded by Free";
 }
 
 // Through the exports, as the host calls them: "VekEdit.dll" isn't found by

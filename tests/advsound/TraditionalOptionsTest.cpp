@@ -63,7 +63,7 @@ TEST(AdvSoundOptions, SetEngineerFiletypesReregistersThroughOneFreshRecord) {
                                                "AddEngineerExtension s3m", "RegisterEngineer"};
     ASSERT_EQ(core.CallStrings(), expected);
     const void* fresh = core.calls()[0].record;
-    for (const vek::testing::CoreCall& call : core.calls()) EXPECT_EQ(call.record, fresh) << call.op;
+    for (const vek::testing::CoreCall& call : core.calls()) EXPECT_EQ(call.record, fresh) << call.call;
     EXPECT_NE(fresh, object->contract.engineer);
     EXPECT_EQ(static_cast<const EngineerRecord*>(fresh)->owner, object);
 

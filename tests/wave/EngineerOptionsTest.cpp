@@ -119,7 +119,7 @@ TEST_F(WaveObject, SetEngineerFiletypesReplacesTheRegistrationThroughOneFreshRec
                                                "AddEngineerExtension s3m", "RegisterEngineer"};
     ASSERT_EQ(core_.CallStrings(), expected);
     auto* fresh = static_cast<EngineerRecord*>(const_cast<void*>(core_.calls()[0].record));
-    for (const CoreCall& call : core_.calls()) EXPECT_EQ(call.record, fresh) << call.op;
+    for (const CoreCall& call : core_.calls()) EXPECT_EQ(call.record, fresh) << call.call;
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, made);
     EXPECT_EQ(object()->contract.engineer, made) << "the record made at creation stays in the run object";
