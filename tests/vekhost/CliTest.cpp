@@ -167,19 +167,14 @@ TEST_F(Cli, CheckTellsWhichEngineerPlaysAWaveFileWithAChunkBeforeItsData) {
     WriteBytes(tagged, WaveFileBytes(pcm, true));
     const CommandResult result = RunCommand({"check", plain, tagged, "--extensions", EngineersFolder()});
     const std::string playsPlain = "plays 16-bit mono 22050 Hz, 100 ms, 4410 bytes";
-    const std::string nothingYet = "refuses: no stream made (the engineer gave no reason)";
     const size_t taggedAt = result.out.find(tagged + "\n");
     ASSERT_NE(taggedAt, std::string::npos) << result.out;
     const std::string plainPart = result.out.substr(0, taggedAt);
     const std::string taggedPart = result.out.substr(taggedAt);
-    if (plainPart.find("PCM WAVE        " + nothingYet) != std::string::npos)
-        GTEST_SKIP() << "the Wave engineer makes no streams yet (issue 3)";
     EXPECT_NE(plainPart.find("PCM WAVE        " + playsPlain), std::string::npos) << result.out;
     EXPECT_NE(taggedPart.find("PCM WAVE        refuses: \"" + tagged + " is not a valid PCM wave file.\""),
               std::string::npos)
         << result.out;
-    if (taggedPart.find("Advanced Sound  " + nothingYet) != std::string::npos)
-        GTEST_SKIP() << "the Advanced Sound engineer makes no streams yet (issue 4)";
     EXPECT_NE(taggedPart.find("Advanced Sound  " + playsPlain), std::string::npos) << result.out;
     EXPECT_EQ(result.status, vekhost::kExitOk) << result.out;
 }
