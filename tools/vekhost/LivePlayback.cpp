@@ -26,29 +26,26 @@ constexpr Uint16 kDeviceFrames = 1024;
 // order; once the render has ended it plays silence.
 class Handover {
 public:
-    // The render's side: blocks while the buffer is full.
-    void Put(const int16_t* samples, size_t frames) {
+    // The render's side: as many of the frames as there is room for; answers
+    // how many it took.
+    size_t Put(const int16_t* samples, size_t frames) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const size_t piece = std::min(frames, kBufferedFrames - held_);
+        buffer_.insert(buffer_.end(), samples, samples + 2 * piece);
+        held_ += piece;
+        filled_.notify_all();
+        return piece;
+    }
+
+    void WaitForRoom() {
         std::unique_lock<std::mutex> lock(mutex_);
-        while (frames > 0) {
-            room_.wait(lock, [&] { return held_ < kBufferedFrames; });
-            const size_t piece = std::min(frames, kBufferedFrames - held_);
-            buffer_.insert(buffer_.end(), samples, samples + 2 * piece);
-            held_ += piece;
-            samples += 2 * piece;
-            frames -= piece;
-            filled_.notify_all();
-        }
+        room_.wait(lock, [&] { return held_ < kBufferedFrames; });
     }
 
     void End() {
         std::lock_guard<std::mutex> lock(mutex_);
         ended_ = true;
         filled_.notify_all();
-    }
-
-    bool Full() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return ended_ || held_ >= kBufferedFrames;
     }
 
     // The device's side: fills `frames` frames.
@@ -146,26 +143,26 @@ bool PlayLive(SceneHost& host, const Scene& scene, RenderOptions options, const 
     Handover handover;
     AudioDevice audio;
     if (!audio.Open(device, handover, error)) return false;
-    bool started = false;
+    // Playing from the start: a paused device would play silence of its own,
+    // while this one waits for the render's first frames.
+    audio.Start();
     int64_t expectedMs = 0;
-    const auto startWhenFull = [&] {
-        if (!started && handover.Full()) {
-            audio.Start();
-            started = true;
-        }
-    };
     options.progress = [&](int64_t, int64_t expected) {
         expectedMs = expected;
         bar.Update(MsOf(handover.heard()), expectedMs);
     };
     options.write = [&](const int16_t* samples, size_t frames) {
-        handover.Put(samples, frames);
-        startWhenFull();
-        return true;
+        for (;;) {
+            const size_t taken = handover.Put(samples, frames);
+            samples += 2 * taken;
+            frames -= taken;
+            if (frames == 0) return true;
+            handover.WaitForRoom();
+            bar.Update(MsOf(handover.heard()), expectedMs);
+        }
     };
     outcome = RenderScene(host, scene, options);
     handover.End();
-    startWhenFull();
     while (!handover.WaitDrained(100)) bar.Update(MsOf(handover.heard()), std::max(expectedMs, outcome.lengthMs()));
     return true;
 }
