@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -136,6 +137,24 @@ TEST_F(Cli, ARenderWritesA16BitStereoWaveFileAndAPicture) {
     EXPECT_EQ(std::memcmp(picture.data(), "\x89PNG\r\n\x1a\n", 8), 0);
     EXPECT_FALSE(FileExists(wave + ".part"));
     EXPECT_FALSE(FileExists(png + ".part"));
+}
+
+// A plug-in's texts are its own: one that fills every field to its last byte
+// is shown cut inside its fields, and one without VekGrabInfos is skipped.
+TEST_F(Cli, InfoShowsForeignTextsCutInsideTheirFields) {
+    const char* plugins = std::getenv("VEK_TEST_PLUGINS_DIR");
+    ASSERT_NE(plugins, nullptr);
+    const CommandResult result = RunCommand({"info", "--extensions", plugins});
+    ASSERT_EQ(result.status, vekhost::kExitOk) << result.err;
+    const auto longestRun = [&](char c) {
+        size_t longest = 0, run = 0;
+        for (char x : result.out) longest = std::max(longest, run = x == c ? run + 1 : 0);
+        return longest;
+    };
+    EXPECT_EQ(longestRun('N'), 1023u) << "the name";
+    EXPECT_EQ(longestRun('D'), 2047u) << "the description";
+    EXPECT_NE(result.out.find("skipped VekTestNoGrab.mfx: no VekGrabInfos export"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Bang"), std::string::npos);
 }
 
 TEST_F(Cli, UsageErrorsAreNotRenders) {
