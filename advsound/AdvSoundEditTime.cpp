@@ -1,53 +1,52 @@
 // The Advanced Sound engineer's edit-time declaration: its menus in the
-// editor (item text, menu ID, code) and the texts the host shows for it.
-#include "advsound/AdvSoundEngineer.h"
-#include "framework/edit/EditTimeModule.h"
+// editor (the entries by code, in menu order; their texts, popups and menu
+// IDs come from the text table) and the texts the host shows for it.
+#include "advsound/AdvSoundTexts.h"
+#include "framework/edit/EditTimeDeclaration.h"
 
 namespace vek {
 namespace {
 
+using namespace advsound;
+
 constexpr MenuLayoutItem kActionMenu[] = {
-    MenuItem(25000, "Add Sound to Cache", 0),
-    MenuItem(25050, "Add Sound to Cache (masked extension)", 5),
+    MenuEntry(kAddSoundToCache),
+    MenuEntry(kAddSoundToCacheMasked),
     MenuSeparator(),
-    MenuItem(25010, "Play Sound (simple)", 1),
-    MenuItem(25020, "Play Sound Looped (simple)", 2),
+    MenuEntry(kPlaySound),
+    MenuEntry(kPlaySoundLooped),
     MenuSeparator(),
-    MenuItem(25030, "Play Sound (w/ vol & pan)", 3),
-    MenuItem(25040, "Play Sound Looped (w/ vol & pan)", 4),
+    MenuEntry(kPlaySoundVolumePan),
+    MenuEntry(kPlaySoundVolumePanLooped),
     MenuSeparator(),
-    MenuPopup("Play With Altered Frequency"),
-        MenuItem(25090, "Play Sound (simple)", 9),
-        MenuItem(25100, "Play Sound Looped (simple)", 10),
-        MenuSeparator(),
-        MenuItem(25110, "Play Sound (w/ vol & pan)", 11),
-        MenuItem(25120, "Play Sound Looped (w/ vol & pan)", 12),
-    MenuPopupEnd(),
+    MenuEntry(kPlaySoundFrequency),
+    MenuEntry(kPlaySoundLoopedFrequency),
     MenuSeparator(),
-    MenuPopup("Traditional Engineer Options"),
-        MenuItem(25060, "Enable Caching", 6),
-        MenuItem(25070, "Disable Caching", 7),
-        MenuSeparator(),
-        MenuItem(25080, "Set Filetypes", 8),
-    MenuPopupEnd(),
+    MenuEntry(kPlaySoundVolumePanFrequency),
+    MenuEntry(kPlaySoundVolumePanLoopedFrequency),
+    MenuSeparator(),
+    MenuEntry(kEnableCaching),
+    MenuEntry(kDisableCaching),
+    MenuSeparator(),
+    MenuEntry(kSetEngineerFiletypes),
 };
 
 constexpr MenuLayoutItem kExpressionMenu[] = {
-    MenuItem(27000, "Last Deck of a Played Sound", 0),
+    MenuEntry(kSoundIdLastDeck),
 };
 
 constexpr const char* kDependencies[] = {"libsndfile-1.dll", nullptr};
 
 }  // namespace
 
-constexpr EditTimeModule kEditTimeModule = {
+constexpr EditTimeDeclaration kEditTimeDeclaration = {
     "Vek Engineer - Advanced Sound Engineer",
     "Help\\VekEng_AdvSound.chm",
     kDependencies,
-    kAdvSoundDefaultExtensionList,
-    {kActionMenu, sizeof kActionMenu / sizeof kActionMenu[0]},
-    {nullptr, 0},
-    {kExpressionMenu, sizeof kExpressionMenu / sizeof kExpressionMenu[0]},
+    kDefaultExtensionList,
+    LayoutOf(AceKind::Action, kActionMenu),
+    {AceKind::Condition, nullptr, 0},
+    LayoutOf(AceKind::Expression, kExpressionMenu),
 };
 
 }  // namespace vek

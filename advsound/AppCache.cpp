@@ -4,7 +4,7 @@
 
 #include "advsound/SoundCache.h"
 #include "framework/AppHooks.h"
-#include "framework/EngineerModule.h"
+#include "framework/Module.h"
 #include "framework/RunData.h"
 #include "framework/RunHeader.h"
 

@@ -8,14 +8,11 @@
 #include "engineer/AudioCore.h"
 #include "engineer/EngineerRecord.h"
 #include "engineer/StreamRecord.h"
-
-using vek::DecodedSound;
+#include "kit/Text.h"
 
 namespace vek {
 
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // The capture plays the stream once; it is accepted only with a known length
 // and something to read from. The result of `open` is not trusted on its own:
@@ -114,19 +111,12 @@ void DiscardSound(DecodedSound* sound) {
 
 }  // namespace
 
-bool SameSoundId(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        if (LowerAscii(*a) != LowerAscii(*b)) return false;
-        if (*a == '\0') return true;
-    }
-}
-
-}  // namespace vek
+bool SameSoundId(const char* a, const char* b) { return SameIgnoringAsciiCase(a, b); }
 
 DecodedSound* SoundCache::Find(const char* soundId) const {
     if (soundId == nullptr) return nullptr;
     for (const SoundCacheNode* node = head; node != nullptr; node = node->next)
-        if (vek::SameSoundId(node->sound->soundId, soundId)) return node->sound;
+        if (SameSoundId(node->sound->soundId, soundId)) return node->sound;
     return nullptr;
 }
 
@@ -134,12 +124,12 @@ DecodedSound* SoundCache::Add(const char* soundId, const char* fileName, AudioCo
                               const char* extensionMask) {
     if (core == nullptr) return nullptr;
     auto* node = new (std::nothrow) SoundCacheNode{nullptr, head};
-    DecodedSound* sound = vek::NewDecodedSound();
-    const bool added = node != nullptr && sound != nullptr && vek::CopyIntoTextField(sound->soundId, soundId) &&
-                       vek::CopyIntoTextField(sound->fileName, fileName) &&
-                       vek::Capture(*sound, core, extensionMask);
+    DecodedSound* sound = NewDecodedSound();
+    const bool added = node != nullptr && sound != nullptr && CopyIntoTextField(sound->soundId, soundId) &&
+                       CopyIntoTextField(sound->fileName, fileName) &&
+                       Capture(*sound, core, extensionMask);
     if (!added) {
-        if (sound != nullptr) vek::DiscardSound(sound);
+        if (sound != nullptr) DiscardSound(sound);
         delete node;
         return nullptr;
     }
@@ -155,8 +145,10 @@ void SoundCache::Clear() {
     head = nullptr;
     while (node != nullptr) {
         SoundCacheNode* next = node->next;
-        vek::DiscardSound(node->sound);
+        DiscardSound(node->sound);
         delete node;
         node = next;
     }
 }
+
+}  // namespace vek

@@ -8,8 +8,10 @@
 
 class AudioCore;
 
+namespace vek {
+
 struct SoundCacheNode {
-    vek::DecodedSound* sound;  // owned, complete before it is linked in
+    DecodedSound* sound;  // owned, complete before it is linked in
     SoundCacheNode* next;
 };
 
@@ -18,19 +20,17 @@ struct SoundCache {
 
     // The newest sound whose ID matches ignoring the case of ASCII letters,
     // or null.
-    vek::DecodedSound* Find(const char* soundId) const;
+    DecodedSound* Find(const char* soundId) const;
 
     // Captures the file into memory through whichever engineer the core names
     // for it (by extensionMask, without its dot, when given) and links it in
     // as the newest entry. Null, with the cache unchanged, when the sound
     // cannot be captured.
-    vek::DecodedSound* Add(const char* soundId, const char* fileName, AudioCore* core, const char* extensionMask);
+    DecodedSound* Add(const char* soundId, const char* fileName, AudioCore* core, const char* extensionMask);
 
     // Frees every entry and empties the list.
     void Clear();
 };
-
-namespace vek {
 
 // Sound IDs compare byte by byte with A to Z taken as a to z.
 bool SameSoundId(const char* a, const char* b);

@@ -9,15 +9,13 @@
 #include <new>
 
 #include "engineer/StreamBlocks.h"
+#include "kit/MemorySource.h"
+#include "kit/StreamStatus.h"
 
 namespace vek {
 
 namespace {
 
-constexpr int32_t kOpened = 0;
-constexpr int32_t kOpenFailed = 1;
-constexpr int32_t kSeekStored = 0;
-constexpr int32_t kSeekWithoutState = 1;
 constexpr int32_t kDiskBitsPerSample = 16;
 constexpr uint32_t kDiskBytesPerSample = 2;
 
@@ -25,20 +23,6 @@ std::atomic<size_t> g_liveStreams{0};
 
 constexpr StreamCallbacks kSoundStreamCallbacks = {ReadSoundStream, OpenSoundStream, CloseSoundStream,
                                                    ReleaseSoundStream, AnswerQuery};
-
-// One pass over a sound in memory, from the stream's cursor.
-struct MemorySource {
-    const DecodedSound& sound;
-    uint32_t& position;
-
-    uint32_t Piece(uint8_t* dst, uint32_t max) {
-        const uint32_t n = std::min(max, sound.dataSize - position);
-        if (n != 0) std::memcpy(dst, sound.data + position, n);
-        position += n;
-        return n;
-    }
-    void Rewind() { position = 0; }
-};
 
 // One pass over the open file, in whole 16-bit samples converted by libsndfile.
 struct DiskSource {
@@ -65,7 +49,7 @@ int32_t LengthMsOfFrames(sf_count_t frames, int32_t rate) {
 
 int32_t OpenFromMemory(SoundStream& state, StreamRecord& record) {
     DecodedSound* sound = state.sound;
-    if (sound == nullptr) return kOpenFailed;
+    if (sound == nullptr) return kStreamOpenFailed;
     record.sampleRate = sound->sampleRate;
     record.bitsPerSample = sound->bitsPerSample;
     record.channels = sound->channels;
@@ -73,21 +57,21 @@ int32_t OpenFromMemory(SoundStream& state, StreamRecord& record) {
     state.position = 0;
     state.pendingSeekMs = kNoPendingSeek;
     if (record.version >= kStreamRecordVersion) sound->lastDeck = record.deck;
-    return kOpened;
+    return kStreamOpened;
 }
 
 int32_t OpenFromDisk(SoundStream& state, StreamRecord& record) {
     if (state.file != nullptr) sf_close(state.file);  // opened twice without a close
     std::memset(&state.info, 0, sizeof state.info);  // libsndfile requires a cleared description for reading
     state.file = sf_open(state.fileName, SFM_READ, &state.info);
-    if (state.file == nullptr) return kOpenFailed;
+    if (state.file == nullptr) return kStreamOpenFailed;
     record.sampleRate = state.info.samplerate;
     record.bitsPerSample = kDiskBitsPerSample;
     record.channels = state.info.channels;
     record.lengthMs = LengthMsOfFrames(state.info.frames, state.info.samplerate);
     state.pendingSeekMs = kNoPendingSeek;
     sf_seek(state.file, 0, SEEK_SET);
-    return kOpened;
+    return kStreamOpened;
 }
 
 // A seek lands on a whole frame; one at or past the end is dropped.
@@ -111,7 +95,7 @@ void ApplyDiskSeek(SoundStream& state) {
 uint32_t ReadFromMemory(SoundStream& state, StreamRecord& record, uint8_t* buffer, uint32_t count) {
     if (state.sound == nullptr) return 0;
     ApplyMemorySeek(state);
-    MemorySource source{*state.sound, state.position};
+    MemorySource source{state.sound->data, state.sound->dataSize, state.position};
     return PullWithLoops(record, buffer, count, source);
 }
 
@@ -152,7 +136,7 @@ StreamRecord* FinishSoundStream(StreamRecord* stream) {
 
 int32_t VEK_STDCALL OpenSoundStream(StreamRecord* stream) {
     SoundStream* state = SoundStreamOf(stream);
-    if (state == nullptr) return kOpened;
+    if (state == nullptr) return kStreamOpened;
     return state->fromMemory ? OpenFromMemory(*state, *stream) : OpenFromDisk(*state, *stream);
 }
 

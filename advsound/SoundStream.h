@@ -13,9 +13,10 @@
 #include "engineer/StreamRecord.h"
 
 struct RunData;
-struct SoundCache;
 
 namespace vek {
+
+struct SoundCache;
 
 // The private state behind a StreamRecord. The sound it plays is kept apart
 // from the stream's own cursor (position, pendingSeekMs, the open file): a

@@ -1,20 +1,38 @@
-# vek_add_engineer(NAME <lib> DEF <file.def> [RUNTIME_ONLY] SOURCES ... [LIBS ...])
+# vek_add_engineer(NAME <lib> [RUNTIME_ONLY] SOURCES ... [LIBS ...])
 # Builds the engineer's code once as an object library (linked by its tests)
-# and the host extension <lib>.mfx from it, laid out in dist/Extensions.
+# and the host extension <lib>.mfx from it, laid out in dist/Extensions. On
+# Windows its .def file is made from the one export list of every engineer.
 set(VEK_SHARED_ENGINEER_SOURCES
   ${CMAKE_SOURCE_DIR}/engineer/EngineerFactory.cpp
-  ${CMAKE_SOURCE_DIR}/engineer/EngineerOptions.cpp
-  ${CMAKE_SOURCE_DIR}/engineer/ExtensionList.cpp
+  ${CMAKE_SOURCE_DIR}/framework/EngineerOptions.cpp
   ${CMAKE_SOURCE_DIR}/engineer/PluginDescription.cpp
   ${CMAKE_SOURCE_DIR}/engineer/StreamBlocks.cpp
-  ${CMAKE_SOURCE_DIR}/framework/EngineerModule.cpp
+  ${CMAKE_SOURCE_DIR}/framework/Module.cpp
   ${CMAKE_SOURCE_DIR}/framework/InertExports.cpp
   ${CMAKE_SOURCE_DIR}/framework/Parameters.cpp
   ${CMAKE_SOURCE_DIR}/framework/Registry.cpp
   ${CMAKE_SOURCE_DIR}/framework/RunExports.cpp)
 
+# Writes <lib>.def from framework/EngineerExports.txt: undecorated names for
+# the stdcall functions. Sets `out` to its path.
+function(vek_engineer_def name out)
+  set(list ${CMAKE_SOURCE_DIR}/framework/EngineerExports.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
+  file(STRINGS ${list} lines REGEX "^[A-Za-z]")
+  set(text "; Exports of ${name}.mfx, made from framework/EngineerExports.txt.\nLIBRARY ${name}.mfx\nEXPORTS\n")
+  foreach(line IN LISTS lines)
+    string(REPLACE " " ";" fields "${line}")
+    list(GET fields 0 export)
+    list(GET fields 1 bytes)
+    string(APPEND text "    ${export} = ${export}@${bytes}\n")
+  endforeach()
+  set(def ${CMAKE_CURRENT_BINARY_DIR}/${name}.def)
+  file(CONFIGURE OUTPUT ${def} CONTENT "${text}" @ONLY)
+  set(${out} ${def} PARENT_SCOPE)
+endfunction()
+
 function(vek_add_engineer)
-  cmake_parse_arguments(ENG "RUNTIME_ONLY" "NAME;DEF" "SOURCES;LIBS;WIN32_SOURCES;WIN32_LIBS" ${ARGN})
+  cmake_parse_arguments(ENG "RUNTIME_ONLY" "NAME" "SOURCES;LIBS;WIN32_SOURCES;WIN32_LIBS" ${ARGN})
   set(objects ${ENG_NAME}_objects)
   add_library(${objects} OBJECT ${VEK_SHARED_ENGINEER_SOURCES} ${ENG_SOURCES})
   if(NOT ENG_RUNTIME_ONLY)
@@ -30,7 +48,7 @@ function(vek_add_engineer)
     target_sources(${objects} PRIVATE ${ENG_WIN32_SOURCES})
   endif()
   target_include_directories(${objects} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${objects} PUBLIC vek_platform ${ENG_LIBS})
+  target_link_libraries(${objects} PUBLIC vek_kit vek_platform ${ENG_LIBS})
   if(VEK_WIN32)
     target_link_libraries(${objects} PUBLIC ${ENG_WIN32_LIBS})
   endif()
@@ -44,7 +62,8 @@ function(vek_add_engineer)
     LIBRARY_OUTPUT_DIRECTORY ${VEK_EXTENSIONS_DIR}
     RUNTIME_OUTPUT_DIRECTORY ${VEK_EXTENSIONS_DIR})
   if(VEK_WIN32)
-    target_sources(${ENG_NAME} PRIVATE ${ENG_DEF})
+    vek_engineer_def(${ENG_NAME} def)
+    target_sources(${ENG_NAME} PRIVATE ${def})
     target_link_options(${ENG_NAME} PRIVATE -Wl,--enable-stdcall-fixup)
   endif()
 endfunction()

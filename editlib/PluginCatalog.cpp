@@ -5,21 +5,12 @@
 #include <cstring>
 
 #include "editlib/DialogIds.h"
+#include "kit/Text.h"
 #include "platform/Platform.h"
 
 namespace vek::editlib {
 
 namespace {
-
-// Texts a plug-in writes are foreign: each field is cut at its last byte, so
-// every later reader finds a terminator inside the block.
-void TerminateTexts(PluginInfo& info) {
-    info.name[sizeof info.name - 1] = '\0';
-    info.author[sizeof info.author - 1] = '\0';
-    info.copyright[sizeof info.copyright - 1] = '\0';
-    info.url[sizeof info.url - 1] = '\0';
-    info.description[sizeof info.description - 1] = '\0';
-}
 
 template <typename Fn>
 Fn ExportOf(platform::LibraryHandle library, const char* name) {
@@ -27,11 +18,8 @@ Fn ExportOf(platform::LibraryHandle library, const char* name) {
 }
 
 PluginInfo* GrabInfos(VekGrabInfosFn grab) {
-    auto* info = static_cast<PluginInfo*>(std::calloc(1, sizeof(PluginInfo)));
-    if (info == nullptr) return nullptr;
-    grab(&info->identifier, info->name, info->author, info->copyright, info->description, info->url,
-         &info->version, &info->type);
-    TerminateTexts(*info);
+    auto* info = static_cast<PluginInfo*>(std::malloc(sizeof(PluginInfo)));
+    if (info != nullptr) GrabPluginInfo(grab, *info);
     return info;
 }
 
@@ -63,8 +51,6 @@ void ReadPlugin(const char* path, PluginInfoList& list, PluginScanSink& sink) {
     }
     platform::FreeLibraryFile(library);
 }
-
-int LowerAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
 }  // namespace
 
@@ -108,13 +94,7 @@ bool ExtensionFolderOf(const char* executablePath, char separator, char* folder,
     return true;
 }
 
-int CompareEntryTexts(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        const int x = LowerAscii(static_cast<unsigned char>(*a));
-        const int y = LowerAscii(static_cast<unsigned char>(*b));
-        if (x != y || x == 0) return x - y;
-    }
-}
+int CompareEntryTexts(const char* a, const char* b) { return CompareIgnoringAsciiCase(a, b); }
 
 void PluginInfoList::FreeAll() {
     for (size_t i = 0; i < blocks_.Length(); ++i) std::free(blocks_[i]);
@@ -150,25 +130,5 @@ const PluginDetailField kPluginDetailFields[kPluginDetailFieldCount] = {
     {IDC_PLUGIN_URL, [](const PluginInfo& info) -> const char* { return info.url; }},
     {IDC_PLUGIN_COPYRIGHT, [](const PluginInfo& info) -> const char* { return info.copyright; }},
 };
-
-SortedPluginList::~SortedPluginList() {
-    for (size_t i = 0; i < entries_.Length(); ++i) std::free(entries_[i]);
-}
-
-void SortedPluginList::AddEntry(const char* text, PluginInfo* info) {
-    auto* entry = static_cast<Entry*>(std::malloc(sizeof(Entry)));
-    if (entry == nullptr) return;
-    std::snprintf(entry->text, sizeof entry->text, "%s", text);
-    entry->info = info;
-    if (!entries_.Append(entry)) {
-        std::free(entry);
-        return;
-    }
-    size_t at = entries_.Length() - 1;
-    for (; at > 0 && CompareEntryTexts(entries_[at - 1]->text, entry->text) > 0; --at) entries_[at] = entries_[at - 1];
-    entries_[at] = entry;
-}
-
-void SortedPluginList::SetCoreLine(const char* line) { std::snprintf(coreLine_, sizeof coreLine_, "%s", line); }
 
 }  // namespace vek::editlib

@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "engineer/PluginInfo.h"
-#include "framework/GrowArray.h"
+#include "kit/GrowArray.h"
 
 namespace vek::editlib {
 
@@ -85,30 +85,5 @@ struct PluginDetailField {
 };
 constexpr size_t kPluginDetailFieldCount = 5;
 extern const PluginDetailField kPluginDetailFields[kPluginDetailFieldCount];
-
-// The list as the sorted list box holds it: entries ordered by
-// CompareEntryTexts, a new entry after those that compare equal to it.
-class SortedPluginList : public PluginScanSink {
-public:
-    struct Entry {
-        char text[kEntryTextSize];
-        const PluginInfo* info;
-    };
-    SortedPluginList() = default;
-    SortedPluginList(const SortedPluginList&) = delete;
-    SortedPluginList& operator=(const SortedPluginList&) = delete;
-    ~SortedPluginList();
-
-    void AddEntry(const char* text, PluginInfo* info) override;
-    void SetCoreLine(const char* line) override;
-
-    size_t Length() const { return entries_.Length(); }
-    const Entry& operator[](size_t i) const { return *entries_[i]; }
-    const char* coreLine() const { return coreLine_; }
-
-private:
-    GrowArray<Entry*> entries_;
-    char coreLine_[kCoreLineSize] = {};
-};
 
 }  // namespace vek::editlib

@@ -3,6 +3,8 @@
 // description) differs from the parameter order.
 #pragma once
 
+#include <cstring>
+
 #include "engineer/Boundary.h"
 
 struct PluginInfo {
@@ -32,3 +34,18 @@ using VekGrabInfosFn = int32_t(VEK_STDCALL*)(uint32_t* identifier, char* name, c
 // The audio core's own export, looked up by tools: the version just reported,
 // widened; answers a text valid until the library is unloaded.
 using VekGrabCoreInfosFn = const char*(VEK_STDCALL*)(double version);
+
+// The one reader of a plug-in's information: the block is zeroed, filled
+// through `grab`, and each text field is then cut at its last byte, since
+// the texts are the plug-in's and may lack a terminator. Every later reader
+// of the block finds one inside each field.
+inline void GrabPluginInfo(VekGrabInfosFn grab, PluginInfo& info) {
+    std::memset(&info, 0, sizeof info);
+    grab(&info.identifier, info.name, info.author, info.copyright, info.description, info.url, &info.version,
+         &info.type);
+    info.name[sizeof info.name - 1] = '\0';
+    info.author[sizeof info.author - 1] = '\0';
+    info.copyright[sizeof info.copyright - 1] = '\0';
+    info.url[sizeof info.url - 1] = '\0';
+    info.description[sizeof info.description - 1] = '\0';
+}

@@ -1,5 +1,6 @@
-// Registrations of actions, conditions and expressions, as each engineer
-// declares them in one const table, and the handler wrappers the host calls.
+// Actions, conditions and expressions: the row of an engineer's text table
+// (what the host shows and asks for each entry), the registration that pairs
+// a row with its body, and the wrappers the host calls.
 #pragma once
 
 #include "framework/ParamFetchRecord.h"
@@ -14,12 +15,21 @@ constexpr int16_t kParamExpressionText = 3;
 
 constexpr int kMaxParams = 9;
 
+// Menu IDs of each kind: base + 10 x code; a parameter's title ID follows its
+// entry's menu ID.
+constexpr uint16_t kActionMenuBase = 25000;
+constexpr uint16_t kConditionMenuBase = 26000;
+constexpr uint16_t kExpressionMenuBase = 27000;
+
+// Between a popup's title and an item in a menu path.
+inline constexpr char kMenuPathSeparator[] = " > ";
+
 // What the engineer writes: the bodies.
 using ActionBody = void (*)(RunData* object, HostValue param1, HostValue param2);
 using ExpressionBody = int32_t (*)(RunData* object, int32_t cookie);
-// What the host calls through the HandlerTables.
-using ActionHandler = int16_t(VEK_STDCALL*)(RunData* object, HostValue param1, HostValue param2);
-using ExpressionHandler = int32_t(VEK_STDCALL*)(RunData* object, int32_t cookie);
+// What the host calls through the HandlerTables: the wrappers around the bodies.
+using ActionWrapperFn = int16_t(VEK_STDCALL*)(RunData* object, HostValue param1, HostValue param2);
+using ExpressionWrapperFn = int32_t(VEK_STDCALL*)(RunData* object, int32_t cookie);
 
 struct ParamDecl {
     int16_t type;
@@ -34,16 +44,66 @@ struct ParamList {
 
 enum class AceKind { Condition, Action, Expression };
 
-struct AceRegistration {
+constexpr uint16_t MenuBaseOf(AceKind kind) {
+    return kind == AceKind::Action ? kActionMenuBase
+           : kind == AceKind::Condition ? kConditionMenuBase
+                                        : kExpressionMenuBase;
+}
+constexpr uint16_t MenuIdOf(AceKind kind, int16_t code) { return uint16_t(MenuBaseOf(kind) + 10 * code); }
+
+// One row of an engineer's text table, in code order within its kind.
+struct AceText {
     AceKind kind;
-    ActionBody action;              // actions only
-    ExpressionBody expression;      // expressions only
-    ActionHandler actionHandler;    // the wrapper the HandlerTable holds
-    ExpressionHandler expressionHandler;
-    uint16_t flags;
-    const char* displayText;
+    int16_t code;             // the entry's position among the entries of its kind
+    const char* displayText;  // what the host's event list shows; %0, %1 ... stand for the parameters
+    const char* menuPath;     // "Popup > Item" in the editor's menu; null where there is no editor
     ParamList params;
 };
+
+struct AceTable {
+    const AceText* rows;
+    size_t count;
+};
+
+template <size_t N>
+constexpr AceTable TableOf(const AceText (&rows)[N]) {
+    return {rows, N};
+}
+
+// Whether every row's code is its position among the rows of its kind.
+constexpr bool CodesFollowRows(AceTable table) {
+    int16_t next[3] = {0, 0, 0};
+    for (size_t i = 0; i < table.count; ++i)
+        if (table.rows[i].code != next[int(table.rows[i].kind)]++) return false;
+    return true;
+}
+
+// The row of a kind's code, or null.
+constexpr const AceText* RowOf(AceTable table, AceKind kind, int16_t code) {
+    for (size_t i = 0; i < table.count; ++i)
+        if (table.rows[i].kind == kind && table.rows[i].code == code) return &table.rows[i];
+    return nullptr;
+}
+
+// A row of the text table with its body and the wrapper the HandlerTable holds.
+struct AceRegistration {
+    const AceText* text;
+    ActionBody action;                      // actions only
+    ExpressionBody expression;              // expressions only
+    ActionWrapperFn actionWrapper;
+    ExpressionWrapperFn expressionWrapper;
+    uint16_t flags;
+};
+
+// Whether the registrations pair each row of the table with a body, in the
+// table's order, so that the codes the registry gives are the table's.
+template <size_t N>
+constexpr bool RegistrationsFollowTable(const AceRegistration (&registrations)[N], AceTable table) {
+    if (N != table.count) return false;
+    for (size_t i = 0; i < N; ++i)
+        if (registrations[i].text != &table.rows[i]) return false;
+    return true;
+}
 
 // The parameter-fetch steps of a ParamFetchRecord.
 HostValue VEK_STDCALL FetchFirstParameterStep(RunData* object, int32_t cookie, int32_t type);
@@ -67,7 +127,7 @@ int32_t VEK_STDCALL ExpressionWrapper(RunData* object, int32_t cookie) {
 
 }  // namespace vek
 
-#define VEK_ACTION(body, text, ...) \
-    vek::AceRegistration { vek::AceKind::Action, &body, nullptr, &vek::ActionWrapper<&body>, nullptr, 0, text, __VA_ARGS__ }
-#define VEK_EXPRESSION(body, text, ...) \
-    vek::AceRegistration { vek::AceKind::Expression, nullptr, &body, nullptr, &vek::ExpressionWrapper<&body>, 0, text, __VA_ARGS__ }
+#define VEK_ACTION(row, body) \
+    vek::AceRegistration { &(row), &body, nullptr, &vek::ActionWrapper<&body>, nullptr, 0 }
+#define VEK_EXPRESSION(row, body) \
+    vek::AceRegistration { &(row), nullptr, &body, nullptr, &vek::ExpressionWrapper<&body>, 0 }

@@ -6,9 +6,9 @@
 #include "framework/HostServices.h"
 
 struct RunData;
-struct SoundCache;
 
 namespace vek {
+struct SoundCache;
 void OnStartApp(HostServices* services, void* application);
 void OnEndApp(HostServices* services, void* application);
 // The application's data that CreateRunObject copies into each run object.

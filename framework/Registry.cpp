@@ -16,33 +16,34 @@ KindTables& TablesOf(Registry& registry, AceKind kind) {
     }
 }
 
-void* HandlerOf(const AceRegistration& entry) {
-    if (entry.kind == AceKind::Action) return reinterpret_cast<void*>(entry.actionHandler);
-    if (entry.kind == AceKind::Expression) return reinterpret_cast<void*>(entry.expressionHandler);
+void* WrapperOf(const AceRegistration& entry) {
+    if (entry.text->kind == AceKind::Action) return reinterpret_cast<void*>(entry.actionWrapper);
+    if (entry.text->kind == AceKind::Expression) return reinterpret_cast<void*>(entry.expressionWrapper);
     return nullptr;
 }
 
 AceRecord* MakeRecord(const AceRegistration& entry) {
     auto* record = new AceRecord();
-    const int count = entry.params.count < 0 ? 0 : entry.params.count > kMaxParams ? kMaxParams : entry.params.count;
+    const ParamList& params = entry.text->params;
+    const int count = params.count < 0 ? 0 : params.count > kMaxParams ? kMaxParams : params.count;
     for (int i = 0; i < count; ++i) {
-        record->paramTypes.Append(entry.params.params[i].type);
-        record->paramNames.Append(entry.params.params[i].name);
+        record->paramTypes.Append(params.params[i].type);
+        record->paramNames.Append(params.params[i].name);
     }
     record->conditionHandler = nullptr;
     record->actionHandler = entry.action;
     record->expressionHandler = entry.expression;
-    record->displayText = entry.displayText;
+    record->displayText = entry.text->displayText;
     record->flags = entry.flags;
-    record->wrapper = HandlerOf(entry);
+    record->wrapper = WrapperOf(entry);
     return record;
 }
 
-InfoArray BuildInfoArray(const GrowArray<AceRecord*>& records, uint16_t base, bool withTitles) {
+InfoArray BuildInfoArray(const GrowArray<AceRecord*>& records, AceKind kind, bool withTitles) {
     GrowArray<uint16_t> words;
     for (size_t code = 0; code < records.Length(); ++code) {
         const AceRecord& record = *records[code];
-        const uint16_t menuId = uint16_t(base + 10 * code);
+        const uint16_t menuId = MenuIdOf(kind, int16_t(code));
         const size_t n = record.paramTypes.Length();
         words.Append(menuId);
         words.Append(menuId);
@@ -66,7 +67,7 @@ InfoArray BuildInfoArray(const GrowArray<AceRecord*>& records, uint16_t base, bo
 void Register(Registry& registry, const AceRegistration* registrations, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const AceRegistration& entry = registrations[i];
-        TablesOf(registry, entry.kind).records.Append(MakeRecord(entry));
+        TablesOf(registry, entry.text->kind).records.Append(MakeRecord(entry));
     }
 }
 
@@ -79,9 +80,9 @@ static void BuildHandlerTable(Registry& registry, AceKind kind) {
 }
 
 void BuildTables(Registry& registry) {
-    registry.conditions.info = BuildInfoArray(registry.conditions.records, kConditionMenuBase, true);
-    registry.actions.info = BuildInfoArray(registry.actions.records, kActionMenuBase, true);
-    registry.expressions.info = BuildInfoArray(registry.expressions.records, kExpressionMenuBase, false);
+    registry.conditions.info = BuildInfoArray(registry.conditions.records, AceKind::Condition, true);
+    registry.actions.info = BuildInfoArray(registry.actions.records, AceKind::Action, true);
+    registry.expressions.info = BuildInfoArray(registry.expressions.records, AceKind::Expression, false);
     BuildHandlerTable(registry, AceKind::Condition);
     BuildHandlerTable(registry, AceKind::Action);
     BuildHandlerTable(registry, AceKind::Expression);

@@ -3,13 +3,9 @@
 #pragma once
 
 #include "framework/Ace.h"
-#include "framework/GrowArray.h"
+#include "kit/GrowArray.h"
 
 namespace vek {
-
-constexpr uint16_t kActionMenuBase = 25000;
-constexpr uint16_t kConditionMenuBase = 26000;
-constexpr uint16_t kExpressionMenuBase = 27000;
 
 struct AceRecord {
     GrowArray<int16_t> paramTypes;

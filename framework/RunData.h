@@ -7,13 +7,15 @@
 #include "framework/ObjectHeader.h"
 #include "framework/ParamFetchRecord.h"
 
+namespace vek {
 struct SoundCache;
+}
 
 struct RunData {
     ObjectHeader header;
     ParamFetchRecord* paramFetch;
 #if !defined(VEK_RUNTIME_ONLY)
-    SoundCache* soundCache;     // the application's cache; null without StartApp
+    vek::SoundCache* soundCache;     // the application's cache; null without StartApp
 #endif
     CoreContract contract;      // last: the core finds it from the end
 };

@@ -4,7 +4,7 @@
 #include "engineer/EngineerFactory.h"
 #include "framework/AppHooks.h"
 #include "framework/EditData.h"
-#include "framework/EngineerModule.h"
+#include "framework/Module.h"
 #include "framework/RunData.h"
 #include "framework/RunObjectInfos.h"
 
@@ -44,7 +44,7 @@ VEK_EXPORT int16_t VEK_STDCALL GetRunObjectInfos(int32_t, RunObjectInfos* infos)
     infos->hostField20 = 0;
     infos->hostField24 = 100;
     infos->hostField26 = 0;
-    infos->identifier = vek::kEngineerModule.plugin.identifier;
+    infos->identifier = vek::kEngineerDeclaration.plugin.identifier;
     infos->objectVersion = 1;
     return 1;
 }
@@ -119,7 +119,7 @@ VEK_EXPORT void VEK_STDCALL EditDebugItem(int32_t, int32_t) {}
 
 VEK_EXPORT int32_t VEK_STDCALL VekGrabInfos(uint32_t* identifier, char* name, char* author, char* copyright,
                                             char* description, char* url, float* version, int32_t* type) {
-    return vek::WritePluginDescription(vek::kEngineerModule.plugin, identifier, name, author, copyright, description,
+    return vek::WritePluginDescription(vek::kEngineerDeclaration.plugin, identifier, name, author, copyright, description,
                                        url, version, type);
 }
 

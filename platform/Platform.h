@@ -14,8 +14,6 @@ using LibraryHandle = void*;
 LibraryHandle LoadLibraryFile(const char* path);
 void* FindExport(LibraryHandle library, const char* name);
 void FreeLibraryFile(LibraryHandle library);
-// Whether a library with this path is loaded in the process right now.
-bool IsLibraryLoaded(const char* path);
 
 // The handle of the module (library or executable) that holds `address`.
 void* ModuleOfAddress(const void* address);

@@ -8,7 +8,7 @@ set -euo pipefail
 need_pkgs=(cmake make g++ g++-multilib python3 libsndfile1-dev:amd64 libsndfile1-dev:i386
            libbenchmark-dev:amd64 libbenchmark-dev:i386
            g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
-           googletest libstb-dev dpkg-dev qemu-user-static
+           googletest libstb-dev dpkg-dev qemu-user-static libsdl2-dev:amd64
            qemu-system-x86 mmdebstrap busybox-static e2fsprogs)
 
 missing=()

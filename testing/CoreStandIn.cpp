@@ -1,54 +1,24 @@
 #include "testing/CoreStandIn.h"
 
-#include <cctype>
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
-
 namespace vek::testing {
-
-namespace {
-std::string Lower(std::string text) {
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string ExtensionOf(const char* path) {
-    const char* dot = std::strrchr(path, '.');
-    const char* slash = std::strrchr(path, '/');
-    const char* backslash = std::strrchr(path, '\\');
-    if (dot == nullptr || (slash != nullptr && slash > dot) || (backslash != nullptr && backslash > dot)) return {};
-    return dot + 1;
-}
-}  // namespace
-
-std::string CoreCall::ToString() const {
-    std::string out = op;
-    char number[32];
-    for (int32_t value : ints) {
-        std::snprintf(number, sizeof number, " %d", value);
-        out += number;
-    }
-    for (float value : floats) {
-        std::snprintf(number, sizeof number, " %g", double(value));
-        out += number;
-    }
-    if (!text.empty()) out += " " + text;
-    return out;
-}
 
 CoreStandIn::~CoreStandIn() {
     for (auto& [deck, stream] : attached_)
         if (stream != nullptr && stream->release != nullptr) stream->release(stream);
 }
 
-int32_t CoreStandIn::GetVersion() {
-    calls_.push_back({"GetVersion"});
-    return version;
+void CoreStandIn::LogDeckCall(const char* call, int32_t deck, std::vector<float> floats, std::vector<int32_t> more) {
+    hosting::CoreEvent event{0, call};
+    event.ints.push_back(deck);
+    event.ints.insert(event.ints.end(), more.begin(), more.end());
+    event.floats = std::move(floats);
+    Log(std::move(event));
 }
 
 void CoreStandIn::AttachStream(int32_t deck, StreamRecord* stream) {
-    calls_.push_back({"AttachStream", {deck}, {}, stream});
+    hosting::CoreEvent event{0, "AttachStream", {deck}};
+    event.record = stream;
+    Log(std::move(event));
     auto old = attached_.find(deck);
     if (old != attached_.end() && old->second != nullptr && old->second->release != nullptr)
         old->second->release(old->second);
@@ -56,75 +26,43 @@ void CoreStandIn::AttachStream(int32_t deck, StreamRecord* stream) {
     attached_[deck] = stream;
 }
 
-void CoreStandIn::SetDeckPan(int32_t deck, float pan) { calls_.push_back({"SetDeckPan", {deck}, {pan}}); }
-
-void CoreStandIn::SetDeckVolume(int32_t deck, float volume) {
-    calls_.push_back({"SetDeckVolume", {deck}, {volume}});
+void CoreStandIn::SetDeckPan(int32_t deck, float pan) { LogDeckCall("SetDeckPan", deck, {pan}); }
+void CoreStandIn::SetDeckVolume(int32_t deck, float volume) { LogDeckCall("SetDeckVolume", deck, {volume}); }
+void CoreStandIn::PrepareDeck(int32_t deck) { LogDeckCall("PrepareDeck", deck); }
+void CoreStandIn::PlayDeck(int32_t deck, int32_t times) { LogDeckCall("PlayDeck", deck, {}, {times}); }
+void CoreStandIn::SetDeckFrequency(int32_t deck, float multiplier) {
+    LogDeckCall("SetDeckFrequency", deck, {multiplier});
 }
-
-int32_t CoreStandIn::ReportError(const char* format, ...) {
-    char message[2048];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
-    errors_.push_back(message);
-    errorFormats_.push_back(format);
-    calls_.push_back({"ReportError", {}, {}, nullptr, message});
-    return 0;
-}
-
-void CoreStandIn::RegisterEngineer(EngineerRecord* engineer) {
-    calls_.push_back({"RegisterEngineer", {}, {}, engineer});
-}
-
-void CoreStandIn::UnregisterEngineer(EngineerRecord* engineer) {
-    calls_.push_back({"UnregisterEngineer", {}, {}, engineer});
-    for (auto it = extensions_.begin(); it != extensions_.end();)
-        it = it->second == engineer ? extensions_.erase(it) : std::next(it);
-}
-
-void CoreStandIn::AddEngineerExtension(EngineerRecord* engineer, const char* extension) {
-    calls_.push_back({"AddEngineerExtension", {}, {}, engineer, extension});
-    extensions_[Lower(extension)] = engineer;
-}
-
-void CoreStandIn::PrepareDeck(int32_t deck) { calls_.push_back({"PrepareDeck", {deck}}); }
-
-EngineerRecord* CoreStandIn::FindEngineer(const char* path, const char* extensionMask) {
-    calls_.push_back({"FindEngineer", {}, {}, nullptr,
-                      std::string(path) + (extensionMask != nullptr ? std::string(" mask=") + extensionMask : "")});
-    if (findOverride != nullptr) return findOverride;
-    const std::string extension = Lower(extensionMask != nullptr ? extensionMask : ExtensionOf(path));
-    auto it = extensions_.find(extension);
-    return it == extensions_.end() ? nullptr : it->second;
-}
-
-void CoreStandIn::PlayDeck(int32_t deck, int32_t times) { calls_.push_back({"PlayDeck", {deck, times}}); }
 
 int32_t CoreStandIn::AllocateDeck() {
-    calls_.push_back({"AllocateDeck"});
+    Log({0, "AllocateDeck"});
     if (freeDecks.empty()) return -1;
     const int32_t deck = freeDecks.front();
     freeDecks.erase(freeDecks.begin());
     return deck;
 }
 
-void CoreStandIn::SetDeckFrequency(int32_t deck, float multiplier) {
-    calls_.push_back({"SetDeckFrequency", {deck}, {multiplier}});
-}
-
-void CoreStandIn::Adopt(void* runData, size_t runDataSize) {
-    WriteContractCore(runData, runDataSize, this);
-    EngineerRecord* engineer = ReadCoreContract(runData, runDataSize).engineer;
-    if (engineer == nullptr) return;
-    engineer->core = this;
-    engineer->registerExtensions(engineer);
+EngineerRecord* CoreStandIn::Lookup(const char* path, const char* mask) {
+    return findOverride != nullptr ? findOverride : CoreSide::Lookup(path, mask);
 }
 
 std::vector<std::string> CoreStandIn::CallStrings() const {
     std::vector<std::string> out;
-    for (const CoreCall& call : calls_) out.push_back(call.ToString());
+    for (const CoreCall& call : calls()) out.push_back(call.ToString());
+    return out;
+}
+
+std::vector<std::string> CoreStandIn::errors() const {
+    std::vector<std::string> out;
+    for (const CoreCall& call : calls())
+        if (call.call == "ReportError") out.push_back(call.error);
+    return out;
+}
+
+std::vector<std::string> CoreStandIn::errorFormats() const {
+    std::vector<std::string> out;
+    for (const CoreCall& call : calls())
+        if (call.call == "ReportError") out.push_back(call.format);
     return out;
 }
 

@@ -1,24 +1,30 @@
-// The Wave engineer's declaration: what it reports, and its registrations in
-// code order.
-#include "engineer/EngineerOptions.h"
-#include "framework/EngineerModule.h"
+// The Wave engineer's declaration: what it reports, and the body of each row
+// of its text table, in the table's order.
+#include <iterator>
+
+#include "framework/EngineerDeclaration.h"
+#include "wave/WaveTexts.h"
 
 namespace vek {
 namespace {
 
+using namespace wave;
+
 constexpr AceRegistration kWaveRegistrations[] = {
-    VEK_ACTION(SetEngineerFiletypes, "Set Engineer Filetypes", {1, {{kParamText, kFiletypesParamName}}}),
-    VEK_ACTION(EnableCaching, "Enable Caching", {0, {}}),
-    VEK_ACTION(DisableCaching, "Disable Caching", {0, {}}),
+    VEK_ACTION(kTexts[kSetEngineerFiletypes], SetEngineerFiletypes),
+    VEK_ACTION(kTexts[kEnableCaching], EnableCaching),
+    VEK_ACTION(kTexts[kDisableCaching], DisableCaching),
 };
+static_assert(RegistrationsFollowTable(kWaveRegistrations, kTable), "one body per row, in the table's order");
 
 }  // namespace
 
-constexpr EngineerModule kEngineerModule = {
-    {FourCC('V', 'E', 'W', 'V'), "PCM WAVE", "Allows for playback of PCM wave files in the Vek Audio System", 1.05f,
+constexpr EngineerDeclaration kEngineerDeclaration = {
+    {kIdentifier, "PCM WAVE", "Allows for playback of PCM wave files in the Vek Audio System", 1.05f,
      kPluginTypeEngineer},
+    kTable,
     kWaveRegistrations,
-    sizeof kWaveRegistrations / sizeof kWaveRegistrations[0],
+    std::size(kWaveRegistrations),
 };
 
 }  // namespace vek

@@ -11,6 +11,8 @@
 #include "engineer/EngineerFactory.h"
 #include "engineer/StreamBlocks.h"
 #include "framework/RunData.h"
+#include "kit/MemorySource.h"
+#include "kit/StreamStatus.h"
 
 namespace vek {
 namespace {
@@ -115,24 +117,24 @@ bool CopyDataIntoMemory(WaveStream& wave, uint32_t dataSize) {
 // 0 success, 1 failure with nothing left open. Failures are reported, except
 // a memory copy too large to allocate, for which there is no message.
 int32_t OpenFully(WaveStream& wave) {
-    if (wave.caching && wave.memoryData != nullptr) return 0;
+    if (wave.caching && wave.memoryData != nullptr) return kStreamOpened;
     CloseFile(wave);  // opening twice without a close reads the header anew
     wave.file = OpenForReading(wave.path);
     if (wave.file == nullptr) {
         Report(wave, kCouldNotOpenFileMessage, wave.path);
-        return 1;
+        return kStreamOpenFailed;
     }
     if (!ReadValidHeader(wave)) {
         Report(wave, kNotValidPcmWaveMessage, wave.path);
         CloseFile(wave);
-        return 1;
+        return kStreamOpenFailed;
     }
     const WaveFormat format = FormatOfHeader(wave.header);
     WriteFormat(*wave.stream, format);
-    if (!wave.caching) return 0;
+    if (!wave.caching) return kStreamOpened;
     const bool copied = CopyDataIntoMemory(wave, format.dataSize);
     CloseFile(wave);
-    return copied ? 0 : 1;
+    return copied ? kStreamOpened : kStreamOpenFailed;
 }
 
 // Where a seek lands in the data; times before the start land on it.
@@ -147,17 +149,6 @@ struct FileSource {
         return uint32_t(std::fread(destination, 1, most, file));
     }
     void Rewind() { MoveFileToDataByte(file, 0); }
-};
-
-struct MemorySource {
-    WaveStream& wave;
-    uint32_t Piece(uint8_t* destination, uint32_t most) {
-        const uint32_t piece = std::min(most, wave.memorySize - wave.memoryPosition);
-        std::memcpy(destination, wave.memoryData + wave.memoryPosition, piece);
-        wave.memoryPosition += piece;
-        return piece;
-    }
-    void Rewind() { wave.memoryPosition = 0; }
 };
 
 uint32_t ReadFromFile(WaveStream& wave, uint8_t* buffer, uint32_t count) {
@@ -178,7 +169,7 @@ uint32_t ReadFromMemory(WaveStream& wave, uint8_t* buffer, uint32_t count) {
         wave.memoryPosition = offset > wave.memorySize ? 0 : offset;
         wave.pendingSeekMs = kNoPendingSeek;
     }
-    MemorySource source{wave};
+    MemorySource source{wave.memoryData, wave.memorySize, wave.memoryPosition};
     return PullWithLoops(*wave.stream, buffer, count, source);
 }
 
@@ -192,14 +183,14 @@ int32_t VEK_STDCALL ReadWave(int32_t count, void* buffer, StreamRecord* stream) 
 
 int32_t VEK_STDCALL OpenWave(StreamRecord* stream) {
     WaveStream* wave = StateOf(stream);
-    return wave == nullptr ? 0 : OpenFully(*wave);
+    return wave == nullptr ? kStreamOpened : OpenFully(*wave);
 }
 
 int32_t VEK_STDCALL SeekWave(StreamRecord* stream, int32_t milliseconds) {
     WaveStream* wave = StateOf(stream);
-    if (wave == nullptr) return 1;
+    if (wave == nullptr) return kSeekWithoutState;
     wave->pendingSeekMs = milliseconds;
-    return 0;
+    return kSeekStored;
 }
 
 // The memory copy and a pending seek outlive a close.

@@ -28,7 +28,8 @@
 #include "platform/Platform.h"
 #include "testing/ScratchFolder.h"
 #include "testing/CoreStandIn.h"
-#include "testing/EngineerLibrary.h"
+#include "hosting/EngineerLibrary.h"
+#include "tests/support/BuiltLibraries.h"
 #include "testing/HostStandIn.h"
 
 namespace {
@@ -284,7 +285,7 @@ struct WaveEngineer {
         return true;
     }
 
-    vek::testing::EngineerLibrary library;
+    vek::hosting::EngineerLibrary library;
     vek::testing::HostStandIn host;
     vek::testing::CoreStandIn core;
     std::vector<uint8_t> object;

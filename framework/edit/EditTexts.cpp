@@ -1,12 +1,11 @@
 // The texts the host's editor shows: menus, codes from menu IDs, parameter
 // titles, display texts and expression parameter names, all read from the
 // registry.
-#include <cstring>
-
-#include "framework/EngineerModule.h"
+#include "framework/Module.h"
 #include "framework/edit/EditExports.h"
-#include "framework/edit/EditTimeModule.h"
+#include "framework/edit/EditTimeDeclaration.h"
 #include "framework/edit/HostGlue.h"
+#include "kit/Text.h"
 
 namespace vek {
 
@@ -24,11 +23,7 @@ const KindTables* KindOf(int32_t menuNumber) {
 
 // At most length - 1 characters and the terminator; nothing without room.
 void CopyText(char* buffer, int32_t length, const char* text) {
-    if (buffer == nullptr || length <= 0) return;
-    const size_t size = std::strlen(text);
-    const size_t take = size < size_t(length) - 1 ? size : size_t(length) - 1;
-    std::memcpy(buffer, text, take);
-    buffer[take] = '\0';
+    if (length > 0) CopyBoundedText(buffer, size_t(length), text);
 }
 
 const AceRecord* RecordOf(const KindTables& kind, int32_t code) {
@@ -76,9 +71,9 @@ void WriteExpressionParameterName(int32_t code, int32_t index, char* buffer, int
 
 const MenuLayout* MenuLayoutOf(int32_t menuNumber) {
     switch (menuNumber) {
-        case kActionMenuNumber: return &kEditTimeModule.actionMenu;
-        case kConditionMenuNumber: return &kEditTimeModule.conditionMenu;
-        case kExpressionMenuNumber: return &kEditTimeModule.expressionMenu;
+        case kActionMenuNumber: return &kEditTimeDeclaration.actionMenu;
+        case kConditionMenuNumber: return &kEditTimeDeclaration.conditionMenu;
+        case kExpressionMenuNumber: return &kEditTimeDeclaration.expressionMenu;
         default: return nullptr;
     }
 }
@@ -90,13 +85,13 @@ using namespace vek;
 extern "C" {
 
 VEK_EXPORT void* VEK_STDCALL GetActionMenu(int32_t, int32_t, int32_t) {
-    return MakeHostMenu(MenuLayoutOf(kActionMenuNumber));
+    return MakeHostMenu(MenuLayoutOf(kActionMenuNumber), kEngineerDeclaration.texts);
 }
 VEK_EXPORT void* VEK_STDCALL GetConditionMenu(int32_t, int32_t, int32_t) {
-    return MakeHostMenu(MenuLayoutOf(kConditionMenuNumber));
+    return MakeHostMenu(MenuLayoutOf(kConditionMenuNumber), kEngineerDeclaration.texts);
 }
 VEK_EXPORT void* VEK_STDCALL GetExpressionMenu(int32_t, int32_t, int32_t) {
-    return MakeHostMenu(MenuLayoutOf(kExpressionMenuNumber));
+    return MakeHostMenu(MenuLayoutOf(kExpressionMenuNumber), kEngineerDeclaration.texts);
 }
 
 VEK_EXPORT int16_t VEK_STDCALL GetActionCodeFromMenu(int32_t, int32_t menuId) {

@@ -11,7 +11,7 @@ namespace vek {
 
 void ShowEditorError(void*, const char* text) { std::fprintf(stderr, "%s: %s\n", kMessageCaption, text); }
 
-void* MakeHostMenu(const MenuLayout*) { return nullptr; }
+void* MakeHostMenu(const MenuLayout*, AceTable) { return nullptr; }
 
 void CopyMenuResourceText(void*, int32_t, uint16_t, char*, int32_t) {}
 

@@ -15,7 +15,7 @@ void ShowEditorError(void* owner, const char* text);
 
 // A new popup menu holding a copy of the layout's menu (empty for a null
 // layout); it belongs to the caller. Null where there are no menus.
-void* MakeHostMenu(const MenuLayout* layout);
+void* MakeHostMenu(const MenuLayout* layout, AceTable table);
 
 // Copies the text of item `itemId` of the library's menu resource
 // `menuNumber` into the buffer, when there is such a resource.

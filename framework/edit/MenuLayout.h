@@ -1,11 +1,14 @@
 // The editor's menus as const data, and the builder that turns the data into
-// a nested menu through a sink (the host's menus on Windows).
+// a nested menu through a sink (the host's menus on Windows). A layout names
+// only the entries' codes and the separators, in menu order: each item's text,
+// the popups it stands in and its menu ID come from the engineer's text table.
 #pragma once
 
 #include <cstddef>
 
 #include "engineer/Boundary.h"
-#include "framework/GrowArray.h"
+#include "framework/Ace.h"
+#include "kit/GrowArray.h"
 
 namespace vek {
 
@@ -14,21 +17,27 @@ constexpr int32_t kMenuPopupBegin = -1;  // open a popup under `text`
 constexpr int32_t kMenuPopupEnd = -2;    // attach the open popup to the menu below it
 constexpr int32_t kMenuSeparator = -3;
 
+// An entry of the kind by its code, or a separator. A separator between two
+// items of one popup stands in that popup; otherwise it stands in the menu
+// that holds both.
 struct MenuLayoutItem {
-    int32_t id;        // above 0: an item with this menu ID; else a step
-    const char* text;  // the item's text or the popup's title
-    int16_t code;      // the item's code in the registry; -1 for steps
+    int16_t code;  // kSeparatorCode for a separator
 };
+constexpr int16_t kSeparatorCode = -1;
 
 struct MenuLayout {
+    AceKind kind;
     const MenuLayoutItem* items;
     size_t count;
 };
 
-constexpr MenuLayoutItem MenuItem(int32_t id, const char* text, int16_t code) { return {id, text, code}; }
-constexpr MenuLayoutItem MenuPopup(const char* title) { return {kMenuPopupBegin, title, -1}; }
-constexpr MenuLayoutItem MenuPopupEnd() { return {kMenuPopupEnd, nullptr, -1}; }
-constexpr MenuLayoutItem MenuSeparator() { return {kMenuSeparator, nullptr, -1}; }
+constexpr MenuLayoutItem MenuEntry(int16_t code) { return {code}; }
+constexpr MenuLayoutItem MenuSeparator() { return {kSeparatorCode}; }
+
+template <size_t N>
+constexpr MenuLayout LayoutOf(AceKind kind, const MenuLayoutItem (&items)[N]) {
+    return {kind, items, N};
+}
 
 // Where the builder's menus are made.
 class MenuSink {
@@ -59,7 +68,6 @@ public:
 
     MenuSink::Menu Root() const { return open_.Length() == 0 ? nullptr : open_[0]; }
     size_t OpenPopups() const { return titles_.Length(); }
-    size_t StackRoom() const { return open_.Room(); }
 
 private:
     MenuSink& sink_;
@@ -67,7 +75,8 @@ private:
     GrowArray<const char*> titles_;
 };
 
-// The layout's menu, built from its root; popups are never greyed here.
-MenuSink::Menu BuildMenu(const MenuLayout& layout, MenuSink& sink);
+// The layout's menu, built from its root with the texts of `table`; popups are
+// never greyed here. An entry the table doesn't hold is left out.
+MenuSink::Menu BuildMenu(const MenuLayout& layout, AceTable table, MenuSink& sink);
 
 }  // namespace vek

@@ -1,15 +1,14 @@
 // The object as the host's editor handles it: its stored data, its picture's
 // rectangle, its texts, its one property and the editor library it needs.
-#include <cstring>
-
 #include "engineer/ExtensionList.h"
 #include "framework/EditData.h"
-#include "framework/EngineerModule.h"
+#include "framework/Module.h"
 #include "framework/HostServices.h"
 #include "framework/edit/EditExports.h"
-#include "framework/edit/EditTimeModule.h"
+#include "framework/edit/EditTimeDeclaration.h"
 #include "framework/edit/EditorLibrary.h"
 #include "framework/edit/PropertyEntry.h"
+#include "kit/Text.h"
 
 namespace vek {
 
@@ -25,17 +24,8 @@ const PropertyEntry kProperties[] = {
 
 void* OwnerWindow(const HostServices* services) { return services == nullptr ? nullptr : services->window; }
 
-void CopyText(char* out, const char* text) {
-    if (out != nullptr) std::memcpy(out, text, std::strlen(text) + 1);
-}
-
 void FillNewObject(EditData& edit) {
-    std::memset(edit.extensions, 0, sizeof edit.extensions);
-    int32_t count = 0;
-    ForEachExtension(kEditTimeModule.defaultExtensions, [&](const char* extension) {
-        if (count < kExtensionSlots) CopyExtensionSlot(edit.extensions[count++], extension);
-    });
-    edit.extensionCount = count;
+    edit.extensionCount = FillExtensionSlots(kEditTimeDeclaration.defaultExtensions, edit.extensions);
     edit.cacheAtStartup = 0;
 }
 
@@ -77,16 +67,16 @@ VEK_EXPORT int32_t VEK_STDCALL IsTransparent(HostServices*, int32_t, int32_t, in
 
 VEK_EXPORT void VEK_STDCALL GetObjInfos(HostServices*, int32_t, char* name, char* author, char* copyright,
                                         char* comment, char* url) {
-    CopyText(name, kEditTimeModule.objectName);
-    CopyText(author, kPluginAuthor);
-    CopyText(copyright, kPluginCopyright);
-    CopyText(comment, kEngineerModule.plugin.description);
-    CopyText(url, kPluginUrl);
+    CopyWholeText(name, kEditTimeDeclaration.objectName);
+    CopyWholeText(author, kPluginAuthor);
+    CopyWholeText(copyright, kPluginCopyright);
+    CopyWholeText(comment, kEngineerDeclaration.plugin.description);
+    CopyWholeText(url, kPluginUrl);
 }
 
-VEK_EXPORT const char* VEK_STDCALL GetHelpFileName() { return kEditTimeModule.helpFileName; }
+VEK_EXPORT const char* VEK_STDCALL GetHelpFileName() { return kEditTimeDeclaration.helpFileName; }
 
-VEK_EXPORT const char* const* VEK_STDCALL GetDependencies() { return kEditTimeModule.dependencies; }
+VEK_EXPORT const char* const* VEK_STDCALL GetDependencies() { return kEditTimeDeclaration.dependencies; }
 
 VEK_EXPORT int32_t VEK_STDCALL GetProperties(HostServices* services, EditData* edit, int32_t) {
     if (services != nullptr && services->InsertProperties != nullptr)

@@ -22,13 +22,6 @@ void FreeLibraryFile(LibraryHandle library) {
     if (library != nullptr) dlclose(library);
 }
 
-bool IsLibraryLoaded(const char* path) {
-    void* handle = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
-    if (handle == nullptr) return false;
-    dlclose(handle);
-    return true;
-}
-
 void* ModuleOfAddress(const void* address) {
     Dl_info info{};
     if (dladdr(address, &info) == 0) return nullptr;

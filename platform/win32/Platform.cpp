@@ -15,8 +15,6 @@ void FreeLibraryFile(LibraryHandle library) {
     if (library != nullptr) FreeLibrary(static_cast<HMODULE>(library));
 }
 
-bool IsLibraryLoaded(const char* path) { return GetModuleHandleA(path) != nullptr; }
-
 void* ModuleOfAddress(const void* address) {
     HMODULE module = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,

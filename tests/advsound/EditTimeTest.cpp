@@ -12,12 +12,13 @@
 #include "tests/support/ExpectedMenus.h"
 #include "editlib/CVekEditDll.h"
 #include "framework/EditData.h"
-#include "framework/EngineerModule.h"
+#include "framework/Module.h"
 #include "framework/edit/EditExports.h"
-#include "framework/edit/EditTimeModule.h"
+#include "framework/edit/EditTimeDeclaration.h"
 #include "framework/edit/EditorLibrary.h"
 #include "framework/edit/PropertyEntry.h"
 #include "platform/Platform.h"
+#include "tests/support/LoadedLibraries.h"
 #include "testing/HostStandIn.h"
 
 namespace {
@@ -195,14 +196,14 @@ private:
 TEST(EditTimeMenus, ActionMenuAsTheEditorShowsIt) {
     RecordingSink sink;
     const std::vector<std::string>& expected = vek::testing::kExpectedActionMenuLines;
-    EXPECT_EQ(RecordingSink::Lines(vek::BuildMenu(*vek::MenuLayoutOf(vek::kActionMenuNumber), sink)), expected);
+    EXPECT_EQ(RecordingSink::Lines(vek::BuildMenu(*vek::MenuLayoutOf(vek::kActionMenuNumber), vek::kEngineerDeclaration.texts, sink)), expected);
 }
 
 TEST(EditTimeMenus, ExpressionAndConditionMenus) {
     RecordingSink sink;
     const std::vector<std::string> expression = {"Last Deck of a Played Sound [27000]"};
-    EXPECT_EQ(RecordingSink::Lines(vek::BuildMenu(*vek::MenuLayoutOf(vek::kExpressionMenuNumber), sink)), expression);
-    EXPECT_TRUE(RecordingSink::Lines(vek::BuildMenu(*vek::MenuLayoutOf(vek::kConditionMenuNumber), sink)).empty());
+    EXPECT_EQ(RecordingSink::Lines(vek::BuildMenu(*vek::MenuLayoutOf(vek::kExpressionMenuNumber), vek::kEngineerDeclaration.texts, sink)), expression);
+    EXPECT_TRUE(RecordingSink::Lines(vek::BuildMenu(*vek::MenuLayoutOf(vek::kConditionMenuNumber), vek::kEngineerDeclaration.texts, sink)).empty());
     EXPECT_EQ(vek::MenuLayoutOf(19999), nullptr);
     EXPECT_EQ(vek::MenuLayoutOf(20003), nullptr);
 }
@@ -223,17 +224,12 @@ TEST(EditTimeMenus, ItemsAgreeWithTheRegistry) {
     for (const Kind& kind : kinds) {
         const vek::MenuLayout& layout = *vek::MenuLayoutOf(kind.menuNumber);
         std::map<int16_t, int> seen;
-        int depth = 0;
         for (size_t i = 0; i < layout.count; ++i) {
-            const vek::MenuLayoutItem& item = layout.items[i];
-            if (item.id > 0) {
-                EXPECT_EQ(kind.lookup(0, item.id), item.code) << item.text;
-                ++seen[item.code];
-            }
-            depth += item.id == vek::kMenuPopupBegin ? 1 : item.id == vek::kMenuPopupEnd ? -1 : 0;
-            EXPECT_GE(depth, 0);
+            const int16_t code = layout.items[i].code;
+            if (code == vek::kSeparatorCode) continue;
+            EXPECT_EQ(kind.lookup(0, vek::MenuIdOf(layout.kind, code)), code);
+            ++seen[code];
         }
-        EXPECT_EQ(depth, 0) << "popups balanced";
         EXPECT_EQ(seen.size(), kind.registered) << kind.menuNumber;
         for (const auto& [code, count] : seen) EXPECT_EQ(count, 1) << code;
     }
@@ -256,17 +252,6 @@ TEST(MenuBuilderSteps, NestedPopupsStrayStepsAndGreying) {
     EXPECT_EQ(builder.OpenPopups(), 0u);
     const std::vector<std::string> expected = {"one [1]", "outer >", "  inner (greyed) >", "    two [2]", "  ---"};
     EXPECT_EQ(RecordingSink::Lines(builder.Root()), expected);
-}
-
-TEST(MenuBuilderSteps, StacksGiveBackRoomAsPopupsClose) {
-    RecordingSink sink;
-    vek::MenuBuilder builder(sink);
-    for (int i = 0; i < 12; ++i) builder.Add(vek::kMenuPopupBegin, "deep");
-    const size_t grown = builder.StackRoom();
-    EXPECT_GE(grown, 13u);
-    for (int i = 0; i < 12; ++i) builder.Add(vek::kMenuPopupEnd, nullptr);
-    EXPECT_LT(builder.StackRoom(), grown);
-    EXPECT_EQ(RecordingSink::Lines(builder.Root()).size(), 12u) << "each popup inside the one before";
 }
 
 // ---- object data and property -------------------------------------------------
@@ -532,7 +517,7 @@ TEST(EditorLibraryBinding, TheBuiltLibraryIsBoundAndReleased) {
     const vek::EditorLibraryOps ops = {&LoadBuiltEditor, &vek::platform::FindExport, &vek::platform::FreeLibraryFile,
                                        &FakeSystem::ShowError};
     const std::string path = std::string(std::getenv("VEK_DIST_DIR")) + "/VekEdit.so";
-    ASSERT_FALSE(vek::platform::IsLibraryLoaded(path.c_str()));
+    ASSERT_FALSE(vek::testing::IsLibraryLoaded(path.c_str()));
     vek::EditorLibrary binding(ops);
     ASSERT_EQ(binding.Load(nullptr), 0);
     ASSERT_NE(binding.Editor(), nullptr);
@@ -544,7 +529,7 @@ TEST(EditorLibraryBinding, TheBuiltLibraryIsBoundAndReleased) {
     vek::EditExtensions(binding.Editor(), nullptr, edit);
     EXPECT_EQ(std::memcmp(&edit, &before, sizeof edit), 0);
     binding.Release();
-    EXPECT_FALSE(vek::platform::IsLibraryLoaded(path.c_str())) << "unloaded by Free";
+    EXPECT_FALSE(vek::testing::IsLibraryLoaded(path.c_str())) << "unloaded by Free";
 }
 
 // Through the exports, as the host calls them: "VekEdit.dll" isn't found by

@@ -85,7 +85,7 @@ public:
     RunObject& operator=(const RunObject&) = delete;
 
     RunData* data() { return reinterpret_cast<RunData*>(block_.data()); }
-    SoundCache* cache() { return data()->soundCache; }
+    vek::SoundCache* cache() { return data()->soundCache; }
 
     vek::testing::HostStandIn host;
     vek::testing::CoreStandIn core;

@@ -8,7 +8,7 @@
 
 #include "Fixtures.h"
 #include "advsound/SoundCache.h"
-#include "framework/EngineerModule.h"
+#include "framework/Module.h"
 
 namespace {
 
@@ -20,12 +20,12 @@ constexpr int kAddMasked = 5;
 constexpr int kPlayCodes[] = {1, 2, 3, 4, 9, 10, 11, 12};
 
 int16_t RunAction(RunObject& run, int code) {
-    auto handler = reinterpret_cast<vek::ActionHandler>(vek::ModuleRegistry().actions.handlers[code]);
+    auto handler = reinterpret_cast<vek::ActionWrapperFn>(vek::ModuleRegistry().actions.handlers[code]);
     return handler(run.data(), 0, 0);
 }
 
 int32_t LastDeck(RunObject& run, const std::string& soundId) {
-    auto handler = reinterpret_cast<vek::ExpressionHandler>(vek::ModuleRegistry().expressions.handlers[0]);
+    auto handler = reinterpret_cast<vek::ExpressionWrapperFn>(vek::ModuleRegistry().expressions.handlers[0]);
     run.host.QueueExpressionText(soundId);
     return handler(run.data(), 77);
 }
@@ -105,7 +105,7 @@ TEST_P(PlayActions, CallTheCoreInTheStepOrder) {
 
     // The deck plays a stream of this engineer over the cached sound, and the
     // sound knows its deck before the core opens the stream.
-    SoundCache* cache = stage.run.cache();
+    vek::SoundCache* cache = stage.run.cache();
     EXPECT_EQ(cache->Find("boom")->lastDeck, 3);
     StreamRecord* stream = stage.run.core.attached().at(3);
     EXPECT_EQ(stream->kind, 0x4441566Fu);

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "framework/EngineerModule.h"
+#include "framework/Module.h"
 #include "framework/EditData.h"
 #include "framework/Parameters.h"
 #include "framework/RunData.h"
@@ -90,7 +90,7 @@ TEST(AdvSoundRegistry, ExpressionWrapperRestartsParameterFetching) {
     auto* object = reinterpret_cast<RunData*>(block.data());
     EditData edit{};
     CreateRunObject(object, &edit, 0);
-    auto handler = reinterpret_cast<vek::ExpressionHandler>(vek::ModuleRegistry().expressions.handlers[0]);
+    auto handler = reinterpret_cast<vek::ExpressionWrapperFn>(vek::ModuleRegistry().expressions.handlers[0]);
     host.QueueExpressionText("a");
     host.QueueExpressionText("b");
     handler(object, 41);

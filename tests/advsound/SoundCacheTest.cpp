@@ -10,7 +10,7 @@
 #include "advsound/SoundCache.h"
 #include "advsound/SoundStream.h"
 #include "engineer/EngineerFactory.h"
-#include "framework/EngineerModule.h"
+#include "framework/Module.h"
 
 extern "C" {
 void VEK_STDCALL StartApp(HostServices* services, void* application);
@@ -42,7 +42,7 @@ struct CaptureBench {
     ~CaptureBench() { cache.Clear(); }
     SourceEngineer source;
     CoreStandIn core;
-    SoundCache cache;
+    vek::SoundCache cache;
 };
 
 TEST(SoundId, ComparesAsciiLettersWithoutCaseAndEverythingElseExactly) {
@@ -185,7 +185,7 @@ TEST(SoundCacheAdd, FailuresLeaveTheCacheAsItWas) {
         bench.source.behaviour.bytes = Pattern(4000);
         bench.source.behaviour.lengthMs = 10;
         ASSERT_NE(bench.cache.Add("old", "f", &bench.core, nullptr), nullptr);
-        SoundCacheNode* head = bench.cache.head;
+        vek::SoundCacheNode* head = bench.cache.head;
         bench.source.log.clear();
         const size_t sounds = vek::LiveDecodedSounds();
 
@@ -230,7 +230,7 @@ TEST(SoundCacheAdd, ExtensionMaskChoosesTheEngineerAndIsNotKept) {
     source.behaviour.lengthMs = 1;
     CoreStandIn core;
     core.AddEngineerExtension(source.record(), "mod");
-    SoundCache cache;
+    vek::SoundCache cache;
     EXPECT_EQ(cache.Add("tune", "music/tune.xyz", &core, nullptr), nullptr) << "no engineer for .xyz";
     DecodedSound* sound = cache.Add("tune", "music/tune.xyz", &core, "mod");
     ASSERT_NE(sound, nullptr);
@@ -293,7 +293,7 @@ TEST(SoundCacheAdd, CapturesThroughTheEnginesOwnFileStreams) {
         EngineerRecord* engineer = vek::MakeEngineerRecord(0, nullptr, &owner);
         CoreStandIn core;
         core.findOverride = engineer;
-        SoundCache cache;
+        vek::SoundCache cache;
         const size_t streams = vek::LiveSoundStreams();
 
         DecodedSound* sound = cache.Add("own", path.c_str(), &core, nullptr);
@@ -330,7 +330,7 @@ TEST(SoundCacheLife, StartAppInstallsAnEmptyCacheAndEndAppFreesIt) {
     core.findOverride = source.record();
     void* const module = vek::ModuleHandle();
     const size_t before = vek::LiveDecodedSounds();
-    auto stored = [&] { return static_cast<SoundCache*>(host.ExtensionData(host.application(), module)); };
+    auto stored = [&] { return static_cast<vek::SoundCache*>(host.ExtensionData(host.application(), module)); };
 
     StartApp(host.services(), host.application());
     ASSERT_NE(stored(), nullptr);

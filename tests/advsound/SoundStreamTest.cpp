@@ -45,7 +45,7 @@ struct CacheBench {
 
     SourceEngineer source;
     CoreStandIn core;
-    SoundCache cache;
+    vek::SoundCache cache;
     RunData object{};
 };
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/EditData.h"
-#include "framework/EngineerModule.h"
+#include "framework/Module.h"
 #include "framework/RunData.h"
 #include "testing/CoreStandIn.h"
 #include "testing/HostStandIn.h"
@@ -25,7 +25,7 @@ constexpr int kDisableCaching = 7;
 constexpr int kSetFiletypes = 8;
 
 int16_t RunAction(int code, RunData* object, const char* text = nullptr) {
-    auto handler = reinterpret_cast<vek::ActionHandler>(vek::ModuleRegistry().actions.handlers[code]);
+    auto handler = reinterpret_cast<vek::ActionWrapperFn>(vek::ModuleRegistry().actions.handlers[code]);
     return handler(object, vek::HostValueOfText(text), 0);
 }
 
@@ -63,7 +63,7 @@ TEST(AdvSoundOptions, SetEngineerFiletypesReregistersThroughOneFreshRecord) {
                                                "AddEngineerExtension s3m", "RegisterEngineer"};
     ASSERT_EQ(core.CallStrings(), expected);
     const void* fresh = core.calls()[0].record;
-    for (const vek::testing::CoreCall& call : core.calls()) EXPECT_EQ(call.record, fresh) << call.op;
+    for (const vek::testing::CoreCall& call : core.calls()) EXPECT_EQ(call.record, fresh) << call.call;
     EXPECT_NE(fresh, object->contract.engineer);
     EXPECT_EQ(static_cast<const EngineerRecord*>(fresh)->owner, object);
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "editlib/PluginCatalog.h"
+#include "tests/editlib/SortedPluginList.h"
+#include "tests/support/LoadedLibraries.h"
 #include "platform/Platform.h"
 
 namespace fs = std::filesystem;
@@ -200,7 +202,7 @@ protected:
     }
     void ExpectNothingLeftLoaded() const {
         for (const auto& entry : fs::directory_iterator(folder_))
-            EXPECT_FALSE(vek::platform::IsLibraryLoaded(entry.path().string().c_str())) << entry.path();
+            EXPECT_FALSE(vek::testing::IsLibraryLoaded(entry.path().string().c_str())) << entry.path();
     }
 
     fs::path folder_;

@@ -20,15 +20,17 @@
 #include "engineer/StreamRecord.h"
 #include "framework/Ace.h"
 #include "platform/Platform.h"
+#include "framework/CoreContract.h"
 #include "testing/CoreStandIn.h"
-#include "testing/EngineerLibrary.h"
+#include "hosting/EngineerLibrary.h"
+#include "tests/support/BuiltLibraries.h"
 #include "testing/ScratchFolder.h"
 #include "testing/HostStandIn.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using vek::testing::EngineerLibrary;
+using vek::hosting::EngineerLibrary;
 
 constexpr int kAddSound = 0;
 constexpr int kPlayVolumePanLoopedFrequency = 12;
@@ -157,24 +159,13 @@ protected:
     void Action(int code, const std::vector<std::string>& texts, const std::vector<int32_t>& integers = {}) {
         for (const std::string& text : texts) host.QueueActionText(text);
         for (int32_t value : integers) host.QueueActionInteger(value);
-        reinterpret_cast<vek::ActionHandler>(actions[code])(reinterpret_cast<RunData*>(advObject.data()), 0, 0);
+        reinterpret_cast<vek::ActionWrapperFn>(actions[code])(reinterpret_cast<RunData*>(advObject.data()), 0, 0);
     }
 
     int32_t LastDeck(const std::string& soundId) {
         host.QueueExpressionText(soundId);
-        return reinterpret_cast<vek::ExpressionHandler>(expressions[0])(reinterpret_cast<RunData*>(advObject.data()),
+        return reinterpret_cast<vek::ExpressionWrapperFn>(expressions[0])(reinterpret_cast<RunData*>(advObject.data()),
                                                                         1);
-    }
-
-    // The Wave engineer's streams may not exist yet in this build.
-    bool WaveEngineerStreams(const std::string& path) {
-        EngineerRecord* engineer = core.FindEngineer(path.c_str(), nullptr);
-        core.ClearCalls();
-        if (engineer == nullptr || engineer != EngineerOf(waveObject)) return false;
-        StreamRecord* probe = engineer->createStream(engineer, path.c_str());
-        if (probe == nullptr) return false;
-        probe->release(probe);
-        return true;
     }
 
     // Declared first: the libraries stay loaded until the core has released
@@ -239,12 +230,6 @@ TEST_F(TwoEngineers, WaveCapturedThroughTheWaveEngineerKeepsItsFormat) {
         int bits;
     };
     const Case cases[] = {{"a16.wav", 16}, {"a8.wav", 8}, {"a24.wav", 24}};
-    const std::string probe = folder.Path("probe.wav");
-    WritePlainWave(probe, 1, 11025, 16, 11025);
-    if (!WaveEngineerStreams(probe))
-        GTEST_SKIP() << "The Wave engineer makes no stream for a valid PCM wave file in this build "
-                        "(its stream comes with the Wave engineer's own change); this capture cannot run yet.";
-
     int32_t deck = 0;
     for (const Case& c : cases) {
         const std::string path = folder.Path(c.file);

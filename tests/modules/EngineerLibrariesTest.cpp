@@ -9,12 +9,13 @@
 #include "framework/RunData.h"
 #include "platform/Platform.h"
 #include "testing/CoreStandIn.h"
-#include "testing/EngineerLibrary.h"
+#include "hosting/EngineerLibrary.h"
+#include "tests/support/BuiltLibraries.h"
 #include "testing/HostStandIn.h"
 
 namespace {
 
-using vek::testing::EngineerLibrary;
+using vek::hosting::EngineerLibrary;
 
 struct Expected {
     const char* file;

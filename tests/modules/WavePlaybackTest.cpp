@@ -13,14 +13,15 @@
 #include "engineer/StreamRecord.h"
 #include "platform/Platform.h"
 #include "testing/CoreStandIn.h"
-#include "testing/EngineerLibrary.h"
+#include "hosting/EngineerLibrary.h"
+#include "tests/support/BuiltLibraries.h"
 #include "testing/HostStandIn.h"
 #include "tests/support/WaveFiles.h"
 
 namespace {
 
 using vek::testing::CoreStandIn;
-using vek::testing::EngineerLibrary;
+using vek::hosting::EngineerLibrary;
 using ActionRoutine = int16_t(VEK_STDCALL*)(void* object, vek::HostValue param1, vek::HostValue param2);
 
 constexpr int kSetFiletypes = 0;
@@ -65,7 +66,7 @@ Played Play(EngineerRecord* engineer, const std::string& path, int32_t piece) {
 
 // A run object made through the exports from stored data that lists "wav",
 // as the host makes it at the start of a frame.
-void CreateStoredObject(const vek::testing::EngineerExports& x, vek::testing::HostStandIn& host,
+void CreateStoredObject(const vek::hosting::EngineerExports& x, vek::testing::HostStandIn& host,
                         uint8_t cacheAtStartup, std::vector<uint8_t>& object) {
     EditData edit{};
     std::strcpy(edit.extensions[0], "wav");

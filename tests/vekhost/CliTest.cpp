@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "tests/vekhost/Fixtures.h"
 #include "tools/vekhost/Cli.h"
+#include "tools/vekhost/LivePlayback.h"
 #include "tools/vekhost/SoundFiles.h"
 
 namespace {
@@ -137,6 +139,24 @@ TEST_F(Cli, ARenderWritesA16BitStereoWaveFileAndAPicture) {
     EXPECT_FALSE(FileExists(png + ".part"));
 }
 
+// A plug-in's texts are its own: one that fills every field to its last byte
+// is shown cut inside its fields, and one without VekGrabInfos is skipped.
+TEST_F(Cli, InfoShowsForeignTextsCutInsideTheirFields) {
+    const char* plugins = std::getenv("VEK_TEST_PLUGINS_DIR");
+    ASSERT_NE(plugins, nullptr);
+    const CommandResult result = RunCommand({"info", "--extensions", plugins});
+    ASSERT_EQ(result.status, vekhost::kExitOk) << result.err;
+    const auto longestRun = [&](char c) {
+        size_t longest = 0, run = 0;
+        for (char x : result.out) longest = std::max(longest, run = x == c ? run + 1 : 0);
+        return longest;
+    };
+    EXPECT_EQ(longestRun('N'), 1023u) << "the name";
+    EXPECT_EQ(longestRun('D'), 2047u) << "the description";
+    EXPECT_NE(result.out.find("skipped VekTestNoGrab.mfx: no VekGrabInfos export"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Bang"), std::string::npos);
+}
+
 TEST_F(Cli, UsageErrorsAreNotRenders) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"render"}, {"render", "a.scene"}, {"render", "a.scene", "-o"},
@@ -167,21 +187,95 @@ TEST_F(Cli, CheckTellsWhichEngineerPlaysAWaveFileWithAChunkBeforeItsData) {
     WriteBytes(tagged, WaveFileBytes(pcm, true));
     const CommandResult result = RunCommand({"check", plain, tagged, "--extensions", EngineersFolder()});
     const std::string playsPlain = "plays 16-bit mono 22050 Hz, 100 ms, 4410 bytes";
-    const std::string nothingYet = "refuses: no stream made (the engineer gave no reason)";
     const size_t taggedAt = result.out.find(tagged + "\n");
     ASSERT_NE(taggedAt, std::string::npos) << result.out;
     const std::string plainPart = result.out.substr(0, taggedAt);
     const std::string taggedPart = result.out.substr(taggedAt);
-    if (plainPart.find("PCM WAVE        " + nothingYet) != std::string::npos)
-        GTEST_SKIP() << "the Wave engineer makes no streams yet (issue 3)";
     EXPECT_NE(plainPart.find("PCM WAVE        " + playsPlain), std::string::npos) << result.out;
     EXPECT_NE(taggedPart.find("PCM WAVE        refuses: \"" + tagged + " is not a valid PCM wave file.\""),
               std::string::npos)
         << result.out;
-    if (taggedPart.find("Advanced Sound  " + nothingYet) != std::string::npos)
-        GTEST_SKIP() << "the Advanced Sound engineer makes no streams yet (issue 4)";
     EXPECT_NE(taggedPart.find("Advanced Sound  " + playsPlain), std::string::npos) << result.out;
     EXPECT_EQ(result.status, vekhost::kExitOk) << result.out;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace vekhost::testing;
+
+void SetEnvironment(const char* name, const std::string& value) {
+#if defined(_WIN32)
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
+class Play : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteBytes(folder_ / "beep.wav", vekhost::WaveFileBytes({22050, 16, 1, std::vector<uint8_t>(4410, 0x10)}));
+        scene_ = folder_ / "play.scene";
+        WriteText(scene_, "0 \"Advanced Sound\" \"Add Sound to Cache\" beep.wav beep\n"
+                          "0 \"Advanced Sound\" \"Play Sound Looped (simple)\" beep 3\n"
+                          "150 \"Advanced Sound\" \"Play Sound (w/ vol & pan)\" beep 700 -400\n");
+    }
+    void TearDown() override {
+        for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"}) SetEnvironment(name, "");
+    }
+
+    ScratchFolder folder_;
+    std::string scene_;
+};
+
+#if defined(VEKHOST_HAVE_SDL2)
+// SDL's disk driver writes what the device is given into a file, as fast as
+// it comes: what was heard must be the render's samples, then silence.
+TEST_F(Play, TheDeviceHearsExactlyWhatRenderWrites) {
+    const std::string heard = folder_ / "heard.raw";
+    SetEnvironment("SDL_AUDIODRIVER", "disk");
+    SetEnvironment("SDL_DISKAUDIOFILE", heard);
+    SetEnvironment("SDL_DISKAUDIODELAY", "0");
+    const CommandResult played = RunCommand({"play", scene_, "--extensions", EngineersFolder()});
+    ASSERT_EQ(played.status, vekhost::kExitOk) << played.err;
+    EXPECT_NE(played.out.find("vekhost: played"), std::string::npos) << played.out;
+
+    const std::string wave = folder_ / "rendered.wav";
+    ASSERT_EQ(RunCommand({"render", scene_, "-o", wave, "--extensions", EngineersFolder()}).status, vekhost::kExitOk);
+    const std::vector<uint8_t> rendered = ReadBytes(wave);
+    const std::vector<uint8_t> sound(rendered.begin() + 44, rendered.end());
+    const std::vector<uint8_t> device = ReadBytes(heard);
+    ASSERT_EQ(sound.size(), 13230u * 4) << "three passes of 100 ms";
+    ASSERT_GE(device.size(), sound.size());
+    EXPECT_TRUE(std::equal(sound.begin(), sound.end(), device.begin())) << "the render's samples, in order";
+    EXPECT_TRUE(std::all_of(device.begin() + std::ptrdiff_t(sound.size()), device.end(),
+                            [](uint8_t b) { return b == 0; }))
+        << "then only silence";
+}
+
+TEST_F(Play, WithoutAnAudioDeviceItSaysSoAndPlaysNothing) {
+    SetEnvironment("SDL_AUDIODRIVER", "no-such-driver");
+    const CommandResult result = RunCommand({"play", scene_, "--extensions", EngineersFolder()});
+    EXPECT_EQ(result.status, vekhost::kExitFailure);
+    EXPECT_EQ(result.err, "vekhost: no audio device can be opened: Audio target 'no-such-driver' not available\n");
+    EXPECT_EQ(result.out, "");
+}
+#else
+TEST_F(Play, ABuildWithoutSdlSaysItCannotPlayLive) {
+    const CommandResult result = RunCommand({"play", scene_, "--extensions", EngineersFolder()});
+    EXPECT_EQ(result.status, vekhost::kExitFailure);
+    EXPECT_EQ(result.err, std::string("vekhost: ") + vekhost::kCannotPlayLive + "\n");
+}
+#endif
+
+TEST_F(Play, TakesOnlyItsOwnOptions) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"play"}, {"play", scene_, "-o", "x.wav"}, {"play", scene_, "--device"},
+          {"render", scene_, "-o", "x.wav", "--device", "card"}}) {
+        EXPECT_EQ(RunCommand(args).status, vekhost::kExitUsage) << args.size();
+    }
 }
 
 }  // namespace

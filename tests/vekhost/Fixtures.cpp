@@ -7,7 +7,8 @@
 #include <fstream>
 #include <random>
 
-#include "testing/EngineerLibrary.h"
+#include "hosting/EngineerLibrary.h"
+#include "tests/support/BuiltLibraries.h"
 #include "tools/vekhost/Cli.h"
 
 namespace vekhost::testing {

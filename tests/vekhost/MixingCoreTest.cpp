@@ -61,6 +61,14 @@ int32_t Play(MixingCore& core, StreamRecord* stream, float volume = 1.0f, float 
 
 int16_t Rounded(double value) { return int16_t(std::lrint(value)); }
 
+// The logged calls that went wrong.
+std::vector<vekhost::CoreEvent> Errors(const MixingCore& core) {
+    std::vector<vekhost::CoreEvent> errors;
+    for (const vekhost::CoreEvent& event : core.events())
+        if (!event.error.empty()) errors.push_back(event);
+    return errors;
+}
+
 TEST(MixingCore, HandsOutEachDeckOnceAndMinusOneWhenNoneIsFree) {
     MixingCore core(3);
     EXPECT_EQ(core.AllocateDeck(), 0);
@@ -241,12 +249,12 @@ TEST(MixingCore, FrequencyThatWouldStallOrRaceIsRefusedOrHeld) {
     TestSource& source = streams.Add(44100, 16, 2, Constant16(4000, 2 * 1000));
     MixingCore core(1);
     const int32_t deck = Play(core, streams.Record(source), 1.0f, 0.0f, 0.0f);
-    ASSERT_EQ(core.errors().size(), 1u);
-    EXPECT_NE(core.errors()[0].message.find("not a positive number"), std::string::npos);
+    ASSERT_EQ(Errors(core).size(), 1u);
+    EXPECT_NE(Errors(core)[0].error.find("not a positive number"), std::string::npos);
     core.SetDeckFrequency(deck, std::nanf(""));
     core.SetDeckFrequency(deck, 1000.0f);
-    ASSERT_EQ(core.errors().size(), 3u);
-    EXPECT_NE(core.errors()[2].message.find("held to 256"), std::string::npos);
+    ASSERT_EQ(Errors(core).size(), 3u);
+    EXPECT_NE(Errors(core)[2].error.find("held to 256"), std::string::npos);
     EXPECT_EQ(SoundingFrames(Render(core, 100)), 4u);  // 1000 frames at 256 times the speed
 }
 
@@ -282,8 +290,8 @@ TEST(MixingCore, StreamsThatFailOrCannotBeMixedAreReleasedOnceAndTheirDeckFreed)
         source.openAnswer = c.openAnswer;
         MixingCore core(1);
         EXPECT_EQ(Play(core, streams.Record(source)), 0) << c.what;
-        ASSERT_EQ(core.errors().size(), 1u) << c.what;
-        EXPECT_NE(core.errors()[0].message.find(c.message), std::string::npos) << core.errors()[0].message;
+        ASSERT_EQ(Errors(core).size(), 1u) << c.what;
+        EXPECT_NE(Errors(core)[0].error.find(c.message), std::string::npos) << Errors(core)[0].error;
         EXPECT_EQ(source.closes, c.opened ? 1 : 0) << c.what;
         EXPECT_EQ(source.releases, 1) << c.what;
         EXPECT_EQ(core.playingDecks(), 0) << c.what;
@@ -355,7 +363,7 @@ TEST(MixingCore, AttachingAgainReleasesTheEarlierStreamAndUnstartedDecksGoBack) 
     EXPECT_EQ(second.opens, 0);
     core.AttachStream(7, streams.Record(stray));  // no such deck
     EXPECT_EQ(stray.releases, 1);
-    EXPECT_EQ(core.errors().size(), 1u);
+    EXPECT_EQ(Errors(core).size(), 1u);
 }
 
 TEST(MixingCore, StopAllAndTheCoresEndReleaseEveryStream) {
@@ -376,16 +384,18 @@ TEST(MixingCore, StopAllAndTheCoresEndReleaseEveryStream) {
 
 TEST(MixingCore, ErrorsCarryTheTimeOfTheOutput) {
     MixingCore core(1);
-    std::vector<vekhost::CoreError> seen;
-    core.onError = [&](const vekhost::CoreError& e) { seen.push_back(e); };
+    std::vector<vekhost::CoreEvent> seen;
+    core.onEvent = [&](const vekhost::CoreEvent& e) {
+        if (!e.error.empty()) seen.push_back(e);
+    };
     std::vector<int16_t> out(2 * 4410);
     core.Render(out.data(), 4410);
     core.ReportError("Could not load sound %s (%d)", "x.wav", 5);
-    ASSERT_EQ(core.errors().size(), 1u);
-    EXPECT_EQ(core.errors()[0].timeMs, 100);
-    EXPECT_EQ(core.errors()[0].message, "Could not load sound x.wav (5)");
+    ASSERT_EQ(Errors(core).size(), 1u);
+    EXPECT_EQ(Errors(core)[0].timeMs, 100);
+    EXPECT_EQ(Errors(core)[0].error, "Could not load sound x.wav (5)");
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].message, core.errors()[0].message);
+    EXPECT_EQ(seen[0].error, Errors(core)[0].error);
 }
 
 // --- Engineers by extension
@@ -458,7 +468,10 @@ TEST(MixingCore, FindsEngineerObjectsAndTheirExtensionsThroughTheirRunData) {
     };
     for (const Lookup& l : lookups)
         EXPECT_EQ(core.FindEngineer(l.path, l.mask), l.expected) << l.path << " " << (l.mask ? l.mask : "-");
-    EXPECT_EQ(core.lookups().size(), sizeof lookups / sizeof lookups[0]);
+    EXPECT_EQ(std::count_if(core.events().begin(), core.events().end(),
+                            [](const vekhost::CoreEvent& e) { return e.call == "FindEngineer"; }),
+              std::ptrdiff_t(sizeof lookups / sizeof lookups[0]))
+        << "one event per call";
 
     // A block that is not an engineer object is left alone.
     std::vector<uint8_t> other(sizeof(RunData), 0);

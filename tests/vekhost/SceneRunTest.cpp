@@ -22,9 +22,6 @@ using vekhost::testing::ScratchFolder;
 constexpr double kPi = 3.14159265358979323846;
 constexpr const char* kAdvancedSound = "Advanced Sound";
 constexpr const char* kWave = "PCM WAVE";
-// What a probe of a stream factory that makes nothing and says nothing answers:
-// an engineer whose streams are not written yet.
-constexpr const char* kNoStreamYet = "no stream made (the engineer gave no reason)";
 
 class SceneRun : public ::testing::Test {
 protected:
@@ -52,10 +49,16 @@ protected:
         return ok;
     }
 
-    RenderOutcome Render(const std::string& text) {
+    // Runs a scene; its output, as it is written, goes to `samples`.
+    RenderOutcome Render(const std::string& text, std::vector<int16_t>* samples = nullptr) {
         Scene scene;
         if (!Read(text, scene)) return {};
-        return RenderScene(host_, scene, RenderOptions{});
+        RenderOptions options;
+        options.write = [samples](const int16_t* piece, size_t frames) {
+            if (samples != nullptr) samples->insert(samples->end(), piece, piece + 2 * frames);
+            return true;
+        };
+        return RenderScene(host_, scene, options);
     }
 
     SceneHost host_;
@@ -184,25 +187,22 @@ TEST_P(ExactRender, ConstantSoundRendersKnownSamples) {
         const ProbeResult probe = ProbeFile(host_.RecordOf(Engineer(route)), folder_ / "c.wav", core);
         host_.DestroyObjects(core);
         host_.EndApp();
-        if (probe.refusal == kNoStreamYet)
-            GTEST_SKIP() << "the " << route << " engineer makes no streams yet (issue "
-                         << (std::string(route) == kWave ? 3 : 4) << ")";
         ASSERT_TRUE(probe.plays) << probe.refusal;
     }
 
     const int16_t expected = int16_t(std::lrint(kValue * std::cos(kPi / 4)));
     for (const ExactCase& c : kExactCases) {
+        std::vector<int16_t> samples;
         const RenderOutcome outcome = Render(setup + "0 \"Advanced Sound\" \"Add Sound to Cache\" c.wav c\n" +
-                                             "0 \"Advanced Sound\" " + c.play + "\n");
-        if (outcome.cached.empty() && outcome.errors.empty())
-            GTEST_SKIP() << "the Advanced Sound engineer does not add sounds to its cache yet (issue 4)";
+                                                 "0 \"Advanced Sound\" " + c.play + "\n",
+                                             &samples);
         ASSERT_TRUE(outcome.errors.empty()) << outcome.errors.front().message;
         ASSERT_EQ(outcome.cached.size(), 1u) << c.name;
         EXPECT_EQ(outcome.cached[0].engineer, route) << c.name;
         EXPECT_EQ(outcome.stats.playsStarted, 1) << c.name;
-        ASSERT_EQ(outcome.samples.size(), 2 * c.frames) << c.name;
-        for (size_t i = 0; i < outcome.samples.size(); ++i)
-            ASSERT_EQ(outcome.samples[i], expected) << c.name << ", sample " << i;
+        ASSERT_EQ(outcome.frames, c.frames) << c.name;
+        ASSERT_EQ(samples.size(), 2 * c.frames) << c.name;
+        for (size_t i = 0; i < samples.size(); ++i) ASSERT_EQ(samples[i], expected) << c.name << ", sample " << i;
     }
 }
 
@@ -223,7 +223,6 @@ TEST_F(SceneRun, TheDemoSceneRendersWithoutError) {
     EXPECT_EQ(outcome.framesStarted, 1);
     EXPECT_EQ(outcome.expressions.size(), 2u);
     EXPECT_FALSE(outcome.cutShort);
-    if (outcome.cached.empty()) GTEST_SKIP() << "the engineers do not cache and play sounds yet (issues 3 and 4)";
 
     // Each sound came through the engineer the scene means it to.
     const std::vector<std::pair<std::string, std::string>> sources = {

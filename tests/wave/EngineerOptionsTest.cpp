@@ -6,10 +6,10 @@
 
 #include "engineer/ExtensionList.h"
 #include "framework/EditData.h"
-#include "framework/EngineerModule.h"
+#include "framework/Module.h"
 #include "testing/HostStandIn.h"
 #include "tests/wave/WaveStreamFixture.h"
-#include "wave/WaveEngineer.h"
+#include "wave/WaveTexts.h"
 
 extern "C" {
 int16_t VEK_STDCALL CreateRunObject(RunData* object, EditData* edit, int32_t);
@@ -24,7 +24,7 @@ constexpr int kEnableCaching = 1;
 constexpr int kDisableCaching = 2;
 
 int16_t RunAction(int code, RunData* object, const char* text = nullptr) {
-    auto handler = reinterpret_cast<ActionHandler>(ModuleRegistry().actions.handlers[code]);
+    auto handler = reinterpret_cast<ActionWrapperFn>(ModuleRegistry().actions.handlers[code]);
     return handler(object, vek::HostValueOfText(text), 0);
 }
 
@@ -119,7 +119,7 @@ TEST_F(WaveObject, SetEngineerFiletypesReplacesTheRegistrationThroughOneFreshRec
                                                "AddEngineerExtension s3m", "RegisterEngineer"};
     ASSERT_EQ(core_.CallStrings(), expected);
     auto* fresh = static_cast<EngineerRecord*>(const_cast<void*>(core_.calls()[0].record));
-    for (const CoreCall& call : core_.calls()) EXPECT_EQ(call.record, fresh) << call.op;
+    for (const CoreCall& call : core_.calls()) EXPECT_EQ(call.record, fresh) << call.call;
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, made);
     EXPECT_EQ(object()->contract.engineer, made) << "the record made at creation stays in the run object";
@@ -176,7 +176,7 @@ TEST_F(WaveObject, StoredEntriesReachTheCoreAsTheyStand) {
 
 TEST(WaveOptions, TheDefaultListNamesTheOneTypeTheEngineerPlays) {
     std::vector<std::string> extensions;
-    ForEachExtension(kWaveDefaultExtensionList, [&](const char* e) { extensions.push_back(e); });
+    ForEachExtension(wave::kDefaultExtensionList, [&](const char* e) { extensions.push_back(e); });
     EXPECT_EQ(extensions, std::vector<std::string>{"wav"});
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Platform.h"
+#include "tools/vekhost/LivePlayback.h"
 #include "tools/vekhost/PendingOutput.h"
 #include "tools/vekhost/PluginTable.h"
 #include "tools/vekhost/ProgressBar.h"
@@ -20,12 +21,13 @@ namespace {
 constexpr const char* kDefaultExtensions = "dist/Extensions";
 constexpr int32_t kDefaultDecks = 32;
 constexpr int32_t kMostDecks = 256;
-constexpr size_t kWriteChunkFrames = 16384;
+constexpr size_t kWaveHeaderBytes = 44;
 
 int Usage(std::FILE* err) {
     std::fprintf(err,
                  "usage: vekhost [info] [--extensions DIR]\n"
                  "       vekhost render SCENE -o OUT.wav [--png OUT.png] [--extensions DIR] [--decks N]\n"
+                 "       vekhost play SCENE [--device NAME] [--extensions DIR] [--decks N]\n"
                  "       vekhost check FILE... [--extensions DIR]\n");
     return kExitUsage;
 }
@@ -77,20 +79,25 @@ bool LoadHost(SceneHost& host, const std::string& extensions, std::FILE* err) {
 
 struct RenderArgs {
     std::string scene;
-    std::string output;
-    std::string picture;
+    std::string output;   // render
+    std::string picture;  // render
+    std::string device;   // play
     std::string extensions = kDefaultExtensions;
     int32_t decks = kDefaultDecks;
 };
 
+// render's and play's arguments; each takes only its own options.
 bool ParseRenderArgs(const std::vector<std::string>& args, RenderArgs& parsed) {
+    const bool playing = args[0] == "play";
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (arg == "-o" && hasValue) {
+        if (arg == "-o" && hasValue && !playing) {
             parsed.output = args[++i];
-        } else if (arg == "--png" && hasValue) {
+        } else if (arg == "--png" && hasValue && !playing) {
             parsed.picture = args[++i];
+        } else if (arg == "--device" && hasValue && playing) {
+            parsed.device = args[++i];
         } else if (arg == "--extensions" && hasValue) {
             parsed.extensions = args[++i];
         } else if (arg == "--decks" && hasValue) {
@@ -105,19 +112,32 @@ bool ParseRenderArgs(const std::vector<std::string>& args, RenderArgs& parsed) {
             return false;
         }
     }
-    return !parsed.scene.empty() && !parsed.output.empty();
+    return !parsed.scene.empty() && (playing || !parsed.output.empty());
 }
 
-bool WriteWave(PendingOutput& file, const std::vector<int16_t>& samples, std::string& error) {
-    const uint32_t dataBytes = uint32_t(samples.size() * 2);
-    if (!file.Write(WaveHeader(kOutputRate, 16, 2, dataBytes), error)) return false;
-    std::vector<int16_t> chunk;
-    for (size_t at = 0; at < samples.size(); at += 2 * kWriteChunkFrames) {
-        const size_t end = std::min(samples.size(), at + 2 * kWriteChunkFrames);
-        chunk.assign(samples.begin() + std::ptrdiff_t(at), samples.begin() + std::ptrdiff_t(end));
-        if (!file.Write(SampleBytes16(chunk), error)) return false;
+// The picture of what was written, read back from the wave file a piece at a time.
+bool WritePicture(PendingOutput& wave, const RenderOutcome& outcome, PendingOutput& picture, std::string& error) {
+    if (!wave.Flush(error)) return false;
+    std::FILE* file = std::fopen(wave.temporaryPath().c_str(), "rb");
+    if (file == nullptr || std::fseek(file, long(kWaveHeaderBytes), SEEK_SET) != 0) {
+        if (file != nullptr) std::fclose(file);
+        error = "cannot read back " + wave.path() + " for its picture";
+        return false;
     }
-    return true;
+    std::vector<uint8_t> bytes;
+    const FrameReader read = [&](int16_t* stereo, size_t frames) {
+        bytes.resize(4 * frames);
+        const size_t got = std::fread(bytes.data(), 4, frames, file);
+        for (size_t i = 0; i < 2 * got; ++i) stereo[i] = int16_t(uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8));
+        return got;
+    };
+    const std::vector<uint8_t> png = WaveformPng(read, outcome.frames, outcome.marks);
+    std::fclose(file);
+    if (png.empty()) {
+        error = "cannot encode the picture " + picture.path();
+        return false;
+    }
+    return picture.Write(png, error);
 }
 
 std::string PeakText(float peak) {
@@ -157,47 +177,90 @@ void PrintSummary(std::FILE* out, const RenderArgs& args, const RenderOutcome& o
                      double(kMaxSceneMs) / 1000.0);
 }
 
-int Render(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    RenderArgs parsed;
-    if (!ParseRenderArgs(args, parsed)) return Usage(err);
+// Reads and checks the scene against the engineers the host loads.
+bool LoadScene(const RenderArgs& parsed, SceneHost& host, Scene& scene, std::FILE* err) {
     std::string text, error;
-    if (!ReadWholeFile(parsed.scene, text, error)) return Fail(err, "cannot read scene " + parsed.scene + ": " + error);
-    SceneHost host;
-    if (!LoadHost(host, parsed.extensions, err)) return kExitFailure;
-    Scene scene;
-    if (!ParseScene(text, parsed.scene, host.descriptions(), FileExists, scene, error)) return Fail(err, error);
+    if (!ReadWholeFile(parsed.scene, text, error)) {
+        Fail(err, "cannot read scene " + parsed.scene + ": " + error);
+        return false;
+    }
+    if (!LoadHost(host, parsed.extensions, err)) return false;
+    if (!ParseScene(text, parsed.scene, host.descriptions(), FileExists, scene, error)) {
+        Fail(err, error);
+        return false;
+    }
+    return true;
+}
 
-    PendingOutput wave, picture;
-    if (!wave.Open(parsed.output, error)) return Fail(err, error);
-    if (!parsed.picture.empty() && !picture.Open(parsed.picture, error)) return Fail(err, error);
-
-    ProgressBar bar(err, true);
+// What a run of a scene prints as it goes: errors and expressions, each on a
+// line of its own above the progress bar.
+RenderOptions LiveReport(int32_t decks, ProgressBar& bar, std::FILE* out, std::FILE* err) {
     RenderOptions options;
-    options.decks = parsed.decks;
-    options.progress = [&](int64_t done, int64_t expected) { bar.Update(done, expected); };
-    options.onError = [&](const CoreError& e) {
+    options.decks = decks;
+    options.onError = [&bar, err](const CoreError& e) {
         bar.Finish();
         std::fprintf(err, "%s error: %s\n", TimeStamp(e.timeMs).c_str(), e.message.c_str());
     };
-    options.onExpression = [&](const std::string& line) {
+    options.onExpression = [&bar, out](const std::string& line) {
         bar.Finish();
         std::fprintf(out, "%s\n", line.c_str());
+    };
+    return options;
+}
+
+int Render(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    RenderArgs parsed;
+    if (!ParseRenderArgs(args, parsed)) return Usage(err);
+    SceneHost host;
+    Scene scene;
+    if (!LoadScene(parsed, host, scene, err)) return kExitFailure;
+
+    std::string error;
+    PendingOutput wave, picture;
+    if (!wave.Open(parsed.output, error)) return Fail(err, error);
+    if (!parsed.picture.empty() && !picture.Open(parsed.picture, error)) return Fail(err, error);
+    // The header's sizes are written again once the length is known.
+    if (!wave.Write(WaveHeader(kOutputRate, 16, 2, 0), error)) return Fail(err, error);
+
+    ProgressBar bar(err, true);
+    RenderOptions options = LiveReport(parsed.decks, bar, out, err);
+    options.progress = [&](int64_t done, int64_t expected) { bar.Update(done, expected); };
+    options.write = [&](const int16_t* samples, size_t frames) {
+        return wave.Write(SampleBytes16(samples, 2 * frames), error);
     };
     const RenderOutcome outcome = RenderScene(host, scene, options);
     bar.Finish();
 
-    if (!WriteWave(wave, outcome.samples, error)) return Fail(err, error);
-    if (!parsed.picture.empty()) {
-        const std::vector<uint8_t> png = WaveformPng(outcome.samples, outcome.marks);
-        if (png.empty()) return Fail(err, "cannot encode the picture " + parsed.picture);
-        if (!picture.Write(png, error)) return Fail(err, error);
-    }
+    if (outcome.writeFailed) return Fail(err, error);
+    const uint32_t dataBytes = uint32_t(outcome.frames * 4);
+    if (!wave.WriteAt(0, WaveHeader(kOutputRate, 16, 2, dataBytes), error)) return Fail(err, error);
+    if (!parsed.picture.empty() && !WritePicture(wave, outcome, picture, error)) return Fail(err, error);
     if (!wave.Commit(error)) return Fail(err, error);
     if (!parsed.picture.empty() && !picture.Commit(error)) {
         wave.Drop();
         return Fail(err, error);
     }
     PrintSummary(out, parsed, outcome, parsed.decks);
+    return kExitOk;
+}
+
+// --- play
+
+int Play(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    RenderArgs parsed;
+    if (!ParseRenderArgs(args, parsed)) return Usage(err);
+    if (!CanPlayLive()) return Fail(err, kCannotPlayLive);
+    SceneHost host;
+    Scene scene;
+    if (!LoadScene(parsed, host, scene, err)) return kExitFailure;
+    ProgressBar bar(err, true);
+    RenderOptions options = LiveReport(parsed.decks, bar, out, err);
+    std::string error;
+    RenderOutcome outcome;
+    if (!PlayLive(host, scene, options, parsed.device, bar, outcome, error)) return Fail(err, error);
+    bar.Finish();
+    std::fprintf(out, "vekhost: played %s (%.3f s, 44.1 kHz 16-bit stereo)\n", parsed.scene.c_str(),
+                 double(outcome.lengthMs()) / 1000.0);
     return kExitOk;
 }
 
@@ -242,10 +305,10 @@ int Check(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) 
             plays = plays || (probe.plays && probe.mixProblem.empty());
             std::fprintf(out, "  %s%s\n", Padded(host.descriptions()[i].name, width).c_str(), verdict.c_str());
         }
-        std::vector<std::string> quiet;
-        core.capture = &quiet;
+        std::vector<CoreEvent> quiet;
+        core.divert = &quiet;
         const std::string chosen = host.NameOfRecord(core.FindEngineer(file.c_str(), nullptr));
-        core.capture = nullptr;
+        core.divert = nullptr;
         std::fprintf(out, "  %s%s\n", Padded("by extension:", width).c_str(),
                      chosen.empty() ? "no engineer registered for it" : chosen.c_str());
         if (!plays) ++unplayable;
@@ -279,6 +342,7 @@ int Info(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
 
 int RunVekhost(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     if (!args.empty() && args[0] == "render") return Render(args, out, err);
+    if (!args.empty() && args[0] == "play") return Play(args, out, err);
     if (!args.empty() && args[0] == "check") return Check(args, out, err);
     return Info(args, out, err);
 }

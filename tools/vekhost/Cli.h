@@ -1,6 +1,7 @@
 // vekhost's commands, callable in-process:
 //   vekhost [info] [--extensions DIR]
 //   vekhost render SCENE -o OUT.wav [--png OUT.png] [--extensions DIR] [--decks N]
+//   vekhost play SCENE [--device NAME] [--extensions DIR] [--decks N]
 //   vekhost check FILE... [--extensions DIR]
 #pragma once
 

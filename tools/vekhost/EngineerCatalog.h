@@ -1,25 +1,21 @@
 // What a loaded engineer offers a scene: its name and its actions and
-// expressions, each with the names a scene may call it by and the parameter
-// types the library declares.
+// expressions, each with the names a scene may call it by (from the
+// engineer's text table) and the parameter types the library declares.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "framework/Ace.h"
+
 namespace vekhost {
 
 // Host parameter-type codes.
-constexpr int16_t kTypeFile = 40;
-constexpr int16_t kTypeText = 45;
-constexpr int16_t kTypeInteger = 22;
-constexpr int16_t kTypeExpressionText = 3;
-
-// Between a popup's name and an item's name in a menu path.
-constexpr const char* kMenuSeparator = " > ";
-
-// What the host follows an entry for in its account of a render.
-enum class AceRole { Other, AddToCache, Play };
+constexpr int16_t kTypeFile = vek::kParamFile;
+constexpr int16_t kTypeText = vek::kParamText;
+constexpr int16_t kTypeInteger = vek::kParamInteger;
+constexpr int16_t kTypeExpressionText = vek::kParamExpressionText;
 
 struct AceEntry {
     bool expression = false;
@@ -28,7 +24,6 @@ struct AceEntry {
     std::string menuPath;     // "Play With Altered Frequency > Play Sound (simple)"; may be empty
     std::vector<int16_t> paramTypes;
     bool typesKnown = false;
-    AceRole role = AceRole::Other;
 
     // The name a message shows: the menu path, else the display text, else the code.
     std::string Title() const;
@@ -42,17 +37,14 @@ struct EngineerDescription {
     std::vector<AceEntry> expressions;
 };
 
-// An entry as the host sees it: the names this host knows for the engineer's
-// code, and the parameter types from the library's Infos answer (code, flags,
-// n, n types ...) or, when the library gives none, from the host's own table.
+// An entry as the host sees it: the names the engineer's text table gives
+// its code, and the parameter types from the library's Infos answer (code,
+// flags, n, n types ...) or, when the library gives none, from the table.
 AceEntry DescribeAce(uint32_t identifier, bool expression, int16_t code, const uint16_t* infos);
 
-// The stored data an engineer object starts with when a scene says nothing.
-struct StoredDefaults {
-    const char* filetypes;
-    bool cacheAtStartup;
-};
-StoredDefaults DefaultStoredData(uint32_t identifier);
+// The file types an engineer object starts with when a scene says nothing
+// ("" for an engineer this host has no table of); caching starts off.
+const char* DefaultExtensionList(uint32_t identifier);
 
 // Finds an entry by name: "action:N" or a plain N (action code), "expression:N",
 // a display text or a menu path, or the last item of a menu path when no other

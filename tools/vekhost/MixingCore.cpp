@@ -1,15 +1,13 @@
 #include "tools/vekhost/MixingCore.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/CoreContract.h"
-#include "framework/ObjectHeader.h"
+#include "kit/StreamStatus.h"
 
 namespace vekhost {
 
@@ -17,20 +15,14 @@ namespace {
 
 constexpr size_t kBlockFrames = 512;
 
-std::string Lower(const char* text) {
-    std::string out(text);
-    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-// The extension of a file's own name: after its last dot, if that dot lies
-// in the name rather than in a folder.
-std::string ExtensionOfPath(const char* path) {
-    const char* dot = std::strrchr(path, '.');
-    if (dot == nullptr) return {};
-    for (const char* c = dot; *c != '\0'; ++c)
-        if (*c == '/' || *c == '\\') return {};
-    return Lower(dot + 1);
+std::string Printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Printed(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
 }
 
 bool HasMagic(const char (&magic)[4], const char (&expected)[4]) { return std::memcmp(magic, expected, 4) == 0; }
@@ -63,35 +55,18 @@ MixingCore::Deck* MixingCore::DeckAt(int32_t deck) {
     return &decks_[size_t(deck)];
 }
 
-const void* MixingCore::OwnerOf(const EngineerRecord* record) { return record->owner; }
-
 int64_t MixingCore::nowMs() const { return int64_t(stats_.framesRendered * 1000 / kOutputRate); }
 
-void MixingCore::Report(const std::string& message) {
-    if (capture != nullptr) {
-        capture->push_back(message);
-        return;
-    }
-    errors_.push_back({nowMs(), message});
-    if (onError) onError(errors_.back());
-}
-
-int32_t MixingCore::GetVersion() { return version; }
-
-int32_t MixingCore::ReportError(const char* format, ...) {
-    if (format == nullptr) return 0;
-    char message[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
-    Report(message);
-    return 0;
+void MixingCore::LogDeckCall(const char* call, int32_t deck, std::vector<float> floats, std::string error) {
+    CoreEvent event{0, call, {deck}, std::move(floats)};
+    event.error = std::move(error);
+    Log(std::move(event));
 }
 
 // --- Decks
 
 int32_t MixingCore::AllocateDeck() {
+    Log({0, "AllocateDeck"});
     for (size_t i = 0; i < decks_.size(); ++i) {
         Deck& deck = decks_[i];
         if (deck.state != DeckState::Free) continue;
@@ -119,21 +94,25 @@ void MixingCore::EndDeck(Deck& deck) {
 }
 
 void MixingCore::AttachStream(int32_t number, StreamRecord* stream) {
-    if (stream == nullptr) return;
+    CoreEvent event{0, "AttachStream", {number}};
+    event.record = stream;
+    if (stream == nullptr) return Log(std::move(event));
     if (!HasMagic(stream->magic, vek::kStreamMagic)) {
         // Not a stream record: nothing in it can be trusted, not even its release.
-        ReportError("AttachStream on deck %d: not a stream record", int(number));
-        return;
+        event.error = Printed("AttachStream on deck %d: not a stream record", int(number));
+        return Log(std::move(event));
     }
     Deck* deck = DeckAt(number);
     if (deck == nullptr || stream->read == nullptr || stream->open == nullptr) {
         if (deck == nullptr)
-            ReportError("AttachStream: there is no deck %d; the stream is released", int(number));
+            event.error = Printed("AttachStream: there is no deck %d; the stream is released", int(number));
         else
-            ReportError("AttachStream on deck %d: the stream has no read or open operation", int(number));
+            event.error = Printed("AttachStream on deck %d: the stream has no read or open operation", int(number));
+        Log(std::move(event));
         if (stream->release != nullptr) stream->release(stream);
         return;
     }
+    Log(std::move(event));
     if (deck->state == DeckState::Free) {
         deck->volume = 1.0f;
         deck->pan = 0.0f;
@@ -146,48 +125,50 @@ void MixingCore::AttachStream(int32_t number, StreamRecord* stream) {
 }
 
 void MixingCore::SetDeckPan(int32_t number, float pan) {
+    LogDeckCall("SetDeckPan", number, {pan});
     if (Deck* deck = DeckAt(number); deck != nullptr && deck->state != DeckState::Free)
         deck->pan = std::isnan(pan) ? 0.0f : pan;
 }
 
 void MixingCore::SetDeckVolume(int32_t number, float volume) {
+    LogDeckCall("SetDeckVolume", number, {volume});
     if (Deck* deck = DeckAt(number); deck != nullptr && deck->state != DeckState::Free)
         deck->volume = std::isnan(volume) ? 0.0f : volume;
 }
 
 void MixingCore::SetDeckFrequency(int32_t number, float multiplier) {
     Deck* deck = DeckAt(number);
-    if (deck == nullptr || deck->state == DeckState::Free) return;
+    if (deck == nullptr || deck->state == DeckState::Free) return LogDeckCall("SetDeckFrequency", number, {multiplier});
     if (!(multiplier > 0.0f) || std::isinf(multiplier)) {
         // A deck that never advances would never end.
-        ReportError("deck %d: frequency multiplier %g is not a positive number; it stays %g", int(number),
-                    double(multiplier), double(deck->frequency));
-        return;
+        return LogDeckCall("SetDeckFrequency", number, {multiplier},
+                           Printed("deck %d: frequency multiplier %g is not a positive number; it stays %g",
+                                   int(number), double(multiplier), double(deck->frequency)));
     }
     const float held = std::clamp(multiplier, kMinFrequency, kMaxFrequency);
-    if (held != multiplier)
-        ReportError("deck %d: frequency multiplier %g is held to %g", int(number), double(multiplier), double(held));
+    LogDeckCall("SetDeckFrequency", number, {multiplier},
+                held == multiplier ? std::string()
+                                   : Printed("deck %d: frequency multiplier %g is held to %g", int(number),
+                                             double(multiplier), double(held)));
     deck->frequency = held;
 }
 
-void MixingCore::PrepareDeck(int32_t) {}
+void MixingCore::PrepareDeck(int32_t number) { LogDeckCall("PrepareDeck", number, {}); }
 
-bool MixingCore::StartPlaying(int32_t number, Deck& deck, int32_t times) {
+std::string MixingCore::StartPlaying(int32_t number, Deck& deck, int32_t times) {
     StreamRecord* stream = deck.stream;
     if (deck.open && stream->close != nullptr) stream->close(stream);  // played again from the start
     deck.open = false;
     stream->loopsLeft = times < 1 ? 0 : times - 1;
-    if (stream->open(stream) != 0) {
-        ReportError("deck %d: the stream could not be opened", int(number));
+    if (stream->open(stream) != vek::kStreamOpened) {
         EndDeck(deck);
-        return false;
+        return Printed("deck %d: the stream could not be opened", int(number));
     }
     deck.open = true;
     const std::string problem = deck.voice.Start(*stream);
     if (!problem.empty()) {
-        ReportError("deck %d: %s", int(number), problem.c_str());
         EndDeck(deck);
-        return false;
+        return Printed("deck %d: %s", int(number), problem.c_str());
     }
     deck.state = DeckState::Playing;
     ++stats_.playsStarted;
@@ -195,13 +176,14 @@ bool MixingCore::StartPlaying(int32_t number, Deck& deck, int32_t times) {
         played_[size_t(number)] = true;
         ++stats_.decksUsed;
     }
-    return true;
+    return {};
 }
 
 void MixingCore::PlayDeck(int32_t number, int32_t times) {
+    CoreEvent event{0, "PlayDeck", {number, times}};
     Deck* deck = DeckAt(number);
-    if (deck == nullptr || deck->stream == nullptr) return;
-    StartPlaying(number, *deck, times);
+    if (deck != nullptr && deck->stream != nullptr) event.error = StartPlaying(number, *deck, times);
+    Log(std::move(event));
 }
 
 void MixingCore::GiveBackIdleDecks() {
@@ -260,97 +242,27 @@ void MixingCore::Render(int16_t* out, size_t frames) {
 
 // --- Engineers
 
-bool MixingCore::Adopt(void* runData, size_t runDataSize) {
-    if (runData == nullptr || runDataSize < sizeof(ObjectHeader) + sizeof(CoreContract)) return false;
-    const CoreContract contract = vek::ReadCoreContract(runData, runDataSize);
-    EngineerRecord* record = contract.engineer;
-    if (contract.engineerTag != vek::kEngineerTag || contract.engineerMagic != vek::kRunDataEngineerMagic ||
-        record == nullptr)
-        return false;
-    if (!HasMagic(record->magic, vek::kEngineerMagic)) return false;
-    vek::WriteContractCore(runData, runDataSize, this);
-    Hold(record);
-    record->core = this;
-    if (record->registerExtensions != nullptr) record->registerExtensions(record);
-    return true;
-}
-
 void MixingCore::ForgetObject(const void* runData) {
-    registrations_.erase(std::remove_if(registrations_.begin(), registrations_.end(),
-                                        [&](const Registration& r) { return r.owner == runData; }),
-                         registrations_.end());
+    engineers_.ForgetObject(runData);
     FreeHeldRecords(runData, false);
 }
 
-void MixingCore::Hold(EngineerRecord* record) {
+void MixingCore::Received(EngineerRecord* record) {
     if (std::find(held_.begin(), held_.end(), record) == held_.end()) held_.push_back(record);
+    // The engineer may make streams for the files it registers; their errors
+    // need a core to go to.
+    record->core = this;
 }
 
 void MixingCore::FreeHeldRecords(const void* owner, bool all) {
     auto freed = std::remove_if(held_.begin(), held_.end(), [&](EngineerRecord* record) {
-        if (!all && OwnerOf(record) != owner) return false;
-        // What FindEngineer answered is kept only for reports; it must not
-        // point at freed memory.
-        for (EngineerLookup& lookup : lookups_)
-            if (lookup.answer == record) lookup.answer = nullptr;
+        if (!all && record->owner != owner) return false;
+        // The log is kept for reports; it must not point at freed memory.
+        ForgetRecord(record);
         std::free(record);
         return true;
     });
     held_.erase(freed, held_.end());
-}
-
-void MixingCore::RegisterEngineer(EngineerRecord* engineer) {
-    // The engineer may make streams for the files it registered; their
-    // errors need a core to go to.
-    if (engineer == nullptr) return;
-    Hold(engineer);
-    engineer->core = this;
-}
-
-void MixingCore::UnregisterEngineer(EngineerRecord* engineer) {
-    if (engineer == nullptr) return;
-    Hold(engineer);
-    // Every record of the same engineer object goes: an engineer replaces its
-    // file types with a fresh record.
-    const void* owner = OwnerOf(engineer);
-    registrations_.erase(std::remove_if(registrations_.begin(), registrations_.end(),
-                                        [&](const Registration& r) {
-                                            return r.record == engineer || (owner != nullptr && r.owner == owner);
-                                        }),
-                         registrations_.end());
-}
-
-void MixingCore::AddEngineerExtension(EngineerRecord* engineer, const char* extension) {
-    if (engineer == nullptr || extension == nullptr) return;
-    Hold(engineer);
-    engineer->core = this;
-    std::string key = Lower(extension);
-    const void* owner = OwnerOf(engineer);
-    registrations_.erase(std::remove_if(registrations_.begin(), registrations_.end(),
-                                        [&](const Registration& r) {
-                                            const bool sameEngineer =
-                                                r.record == engineer || (owner != nullptr && r.owner == owner);
-                                            return sameEngineer && r.extension == key;
-                                        }),
-                         registrations_.end());
-    registrations_.push_back({std::move(key), engineer, owner});
-}
-
-EngineerRecord* MixingCore::FindEngineer(const char* path, const char* extensionMask) {
-    if (path == nullptr) path = "";
-    const bool masked = extensionMask != nullptr && extensionMask[0] != '\0';
-    const std::string extension = masked ? Lower(extensionMask) : ExtensionOfPath(path);
-    EngineerRecord* answer = nullptr;
-    if (!extension.empty()) {
-        for (auto it = registrations_.rbegin(); it != registrations_.rend(); ++it) {
-            if (it->extension == extension) {
-                answer = it->record;
-                break;
-            }
-        }
-    }
-    lookups_.push_back({path, masked ? extensionMask : "", answer});
-    return answer;
 }
 
 }  // namespace vekhost

@@ -1,6 +1,7 @@
 #include "tools/vekhost/PendingOutput.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace vekhost {
@@ -27,6 +28,22 @@ bool PendingOutput::Write(const std::vector<uint8_t>& bytes, std::string& error)
         return false;
     }
     return true;
+}
+
+bool PendingOutput::WriteAt(uint64_t offset, const std::vector<uint8_t>& bytes, std::string& error) {
+    if (file_ == nullptr) return false;
+    const bool placed = offset <= uint64_t(LONG_MAX) && std::fseek(file_, long(offset), SEEK_SET) == 0;
+    const bool written = placed && Write(bytes, error);
+    if (placed && !written) return false;
+    if (!placed) error = "cannot write " + path_ + ": " + std::strerror(errno);
+    return std::fseek(file_, 0, SEEK_END) == 0 && written;
+}
+
+bool PendingOutput::Flush(std::string& error) {
+    if (file_ == nullptr) return false;
+    if (std::fflush(file_) == 0) return true;
+    error = "cannot write " + path_ + ": " + std::strerror(errno);
+    return false;
 }
 
 bool PendingOutput::Commit(std::string& error) {

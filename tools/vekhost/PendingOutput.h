@@ -21,6 +21,12 @@ public:
     // cannot be written there.
     bool Open(const std::string& path, std::string& error);
     bool Write(const std::vector<uint8_t>& bytes, std::string& error);
+    // Writes over bytes written before, from `offset` on (a header whose
+    // sizes are known only at the end); later writes go on at the end.
+    bool WriteAt(uint64_t offset, const std::vector<uint8_t>& bytes, std::string& error);
+    // Everything written so far, for reading it back from temporaryPath().
+    bool Flush(std::string& error);
+    const std::string& temporaryPath() const { return temporary_; }
     // Puts the file in place under its final name.
     bool Commit(std::string& error);
     // Removes the file, committed or not.

@@ -22,9 +22,7 @@ PluginScan ScanPlugins(const std::string& folder) {
             scan.problems.push_back(name + ": no VekGrabInfos export");
         } else {
             PluginEntry entry{name, {}};
-            std::memset(&entry.info, 0, sizeof entry.info);
-            grab(&entry.info.identifier, entry.info.name, entry.info.author, entry.info.copyright,
-                 entry.info.description, entry.info.url, &entry.info.version, &entry.info.type);
+            GrabPluginInfo(grab, entry.info);
             scan.plugins.push_back(entry);
         }
         pf::FreeLibraryFile(library);

@@ -3,46 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engineer/ExtensionList.h"
 #include "framework/CoreContract.h"
-#include "framework/ObjectHeader.h"
+#include "hosting/EngineerLibrary.h"
 #include "platform/Platform.h"
-#include "testing/EngineerLibrary.h"
 
 namespace vekhost {
 
 namespace {
-
-using ActionHandler = int16_t(VEK_STDCALL*)(void* object, vek::HostValue param1, vek::HostValue param2);
-using ExpressionHandler = int32_t(VEK_STDCALL*)(void* object, int32_t cookie);
-
-constexpr int32_t kKindText = -1;
-constexpr int32_t kKindInteger = 0;
 constexpr int16_t kLargestRunData = 0x7FFF;
-// Hosts alive now; the routines that get only an application handle check it against these.
-std::vector<SceneHost*> g_liveHosts;
-
-// The extension-list rule: each extension follows a dot and ends at the next
-// dot, cut at its first blank.
-int FillExtensionSlots(const std::string& list, EditData& edit) {
-    std::memset(edit.extensions, 0, sizeof edit.extensions);
-    int count = 0;
-    size_t at = list.find('.');
-    while (at != std::string::npos && at + 1 < list.size() && count < vek::kExtensionSlots) {
-        const size_t next = list.find('.', at + 1);
-        std::string extension = list.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
-        extension = extension.substr(0, extension.find(' '));
-        std::strncpy(edit.extensions[count], extension.c_str(), vek::kExtensionMaxChars);
-        ++count;
-        at = next;
-    }
-    return count;
-}
-
 }  // namespace
 
 struct SceneHost::Engineer {
     std::string file;
-    std::unique_ptr<vek::testing::EngineerLibrary> library;
+    std::unique_ptr<vek::hosting::EngineerLibrary> library;
     PluginInfo info;
     RunObjectInfos infos;
     size_t runDataSize = 0;
@@ -51,19 +25,7 @@ struct SceneHost::Engineer {
     std::vector<uint8_t> object;  // the current frame's run data; empty between frames
 };
 
-SceneHost::SceneHost() {
-    run_.owner = this;
-    services_.owner = this;
-    run_.header.application = application();
-    run_.header.FetchActionParameter = FetchActionParameter;
-    run_.header.FetchFirstExpressionParameter = FetchFirstExpressionParameter;
-    run_.header.FetchNextExpressionParameter = FetchNextExpressionParameter;
-    run_.header.services = &services_.services;
-    services_.services.GetAppExtensionData = GetAppExtensionData;
-    services_.services.SetAppExtensionData = SetAppExtensionData;
-    services_.services.InsertProperties = InsertProperties;
-    g_liveHosts.push_back(this);
-}
+SceneHost::SceneHost() = default;
 
 SceneHost::~SceneHost() {
     // Objects and the application end before their libraries are unloaded.
@@ -74,17 +36,6 @@ SceneHost::~SceneHost() {
     }
     EndApp();
     engineers_.clear();
-    g_liveHosts.erase(std::remove(g_liveHosts.begin(), g_liveHosts.end(), this), g_liveHosts.end());
-}
-
-SceneHost* SceneHost::HostOfObject(RunData* object) {
-    RunHeader* header = reinterpret_cast<ObjectHeader*>(object)->runHeader;
-    return reinterpret_cast<HeaderBlock*>(header)->owner;
-}
-
-SceneHost* SceneHost::HostOfApplication(void* application) {
-    auto it = std::find(g_liveHosts.begin(), g_liveHosts.end(), static_cast<SceneHost*>(application));
-    return it == g_liveHosts.end() ? nullptr : *it;
 }
 
 // --- Loading
@@ -92,8 +43,8 @@ SceneHost* SceneHost::HostOfApplication(void* application) {
 bool SceneHost::AddLibrary(const std::string& folder, const std::string& file) {
     auto engineer = std::make_unique<Engineer>();
     engineer->file = file;
-    engineer->library = std::make_unique<vek::testing::EngineerLibrary>(folder + file);
-    const vek::testing::EngineerLibrary& library = *engineer->library;
+    engineer->library = std::make_unique<vek::hosting::EngineerLibrary>(folder + file);
+    const vek::hosting::EngineerLibrary& library = *engineer->library;
     if (!library.loaded()) {
         skipped_.push_back(file + ": not a loadable library");
         return false;
@@ -102,11 +53,8 @@ bool SceneHost::AddLibrary(const std::string& folder, const std::string& file) {
         skipped_.push_back(file + ": not an engineer (the host's exports are missing)");
         return false;
     }
-    const vek::testing::EngineerExports& x = library.exports();
-    std::memset(&engineer->info, 0, sizeof engineer->info);
-    x.VekGrabInfos(&engineer->info.identifier, engineer->info.name, engineer->info.author, engineer->info.copyright,
-                   engineer->info.description, engineer->info.url, &engineer->info.version, &engineer->info.type);
-    engineer->info.name[sizeof engineer->info.name - 1] = '\0';
+    const vek::hosting::EngineerExports& x = library.exports();
+    GrabPluginInfo(x.VekGrabInfos, engineer->info);
     for (int32_t code : {0, 2, 6, 7}) x.GetInfos(code);  // asked as the host asks; the answers are the host's
     std::memset(&engineer->infos, 0, sizeof engineer->infos);
     x.GetRunObjectInfos(0, &engineer->infos);
@@ -129,10 +77,9 @@ bool SceneHost::AddLibrary(const std::string& folder, const std::string& file) {
         description.expressions.push_back(DescribeAce(description.identifier, true, code,
                                                       static_cast<const uint16_t*>(x.GetExpressionInfos(0, code))));
 
-    const StoredDefaults defaults = DefaultStoredData(description.identifier);
     std::memset(&engineer->stored, 0, sizeof engineer->stored);
-    engineer->stored.extensionCount = FillExtensionSlots(defaults.filetypes, engineer->stored);
-    engineer->stored.cacheAtStartup = defaults.cacheAtStartup ? 1 : 0;
+    engineer->stored.extensionCount =
+        vek::FillExtensionSlots(DefaultExtensionList(description.identifier), engineer->stored.extensions);
 
     descriptions_.push_back(description);
     engineers_.push_back(std::move(engineer));
@@ -151,32 +98,30 @@ bool SceneHost::LoadEngineers(const std::string& folder, std::string& error) {
 
 void SceneHost::StoreObjectData(const ObjectSetup& setup) {
     Engineer& engineer = *engineers_.at(setup.engineer);
-    if (setup.hasFiletypes) engineer.stored.extensionCount = FillExtensionSlots(setup.filetypes, engineer.stored);
+    if (setup.hasFiletypes)
+        engineer.stored.extensionCount = vek::FillExtensionSlots(setup.filetypes.c_str(), engineer.stored.extensions);
     if (setup.hasCache) engineer.stored.cacheAtStartup = setup.cacheAtStartup ? 1 : 0;
 }
 
 // --- The life cycle
 
 void SceneHost::StartApp() {
-    for (auto& engineer : engineers_) engineer->library->exports().StartApp(&services_.services, application());
+    for (auto& engineer : engineers_) engineer->library->exports().StartApp(services(), application());
     appStarted_ = true;
 }
 
 void SceneHost::EndApp() {
     if (!appStarted_) return;
-    for (auto& engineer : engineers_) engineer->library->exports().EndApp(&services_.services, application());
+    for (auto& engineer : engineers_) engineer->library->exports().EndApp(services(), application());
     appStarted_ = false;
 }
 
 void SceneHost::CreateObjects(MixingCore& core) {
     for (auto& engineer : engineers_) {
         if (!engineer->object.empty()) continue;
-        engineer->object.assign(engineer->runDataSize, 0);
-        ObjectHeader header{};
-        header.runHeader = &run_.header;
-        std::memcpy(engineer->object.data(), &header, sizeof header);
+        engineer->object = NewRunObject(engineer->runDataSize);
         engineer->objectData = engineer->stored;  // the engineer may not change what the host keeps
-        const vek::testing::EngineerExports& x = engineer->library->exports();
+        const vek::hosting::EngineerExports& x = engineer->library->exports();
         x.CreateRunObject(engineer->object.data(), &engineer->objectData, 0);
         x.HandleRunObject(engineer->object.data());
     }
@@ -210,86 +155,50 @@ std::string SceneHost::NameOfRecord(const EngineerRecord* record) const {
 
 // --- Calls and their parameters
 
-void SceneHost::ServeParameters(const std::vector<SceneValue>& params) {
-    values_.clear();
-    types_.clear();
-    texts_.clear();
-    nextValue_ = 0;
+void SceneHost::Begin(size_t index, const AceEntry& ace, const std::vector<SceneValue>& params) {
+    ClearParameters();
+    declared_.clear();
+    fetched_ = 0;
     for (const SceneValue& value : params) {
-        types_.push_back(value.type);
-        if (value.type == kTypeInteger) {
-            values_.push_back(value.integer);
-        } else {
-            texts_.push_back(value.text);
-            values_.push_back(vek::HostValueOfText(texts_.back().c_str()));
-        }
+        declared_.push_back(value.type);
+        if (value.type == kTypeInteger)
+            QueueInteger(value.integer);
+        else
+            QueueText(value.text);
     }
+    running_ = descriptions_[index].name + " \"" + ace.Title() + "\"";
 }
 
-vek::HostValue SceneHost::NextParameter(int32_t kindAsked, bool expression) {
-    if (nextValue_ >= values_.size()) {
-        notes_.push_back(running_ + " asked for a parameter beyond the " + std::to_string(values_.size()) +
+void SceneHost::OnFetch(const vek::hosting::ParameterFetch& fetch, const vek::hosting::Parameter* served) {
+    if (served == nullptr) {
+        notes_.push_back(running_ + " asked for a parameter beyond the " + std::to_string(declared_.size()) +
                          " it declares");
-        return 0;
+        return;
     }
-    const bool text = types_[nextValue_] != kTypeInteger;
-    const bool askedText = expression ? kindAsked == 1 : kindAsked == kKindText;
-    const bool askedInteger = !expression && kindAsked == kKindInteger;
-    if ((text && !askedText) || (!text && !askedInteger))
-        notes_.push_back(running_ + " asked for parameter " + std::to_string(nextValue_ + 1) + " as kind " +
-                         std::to_string(kindAsked) + ", but it is declared as " + TypeName(types_[nextValue_]));
-    return values_[nextValue_++];
+    if (!fetch.Fits(*served))
+        notes_.push_back(running_ + " asked for parameter " + std::to_string(fetched_ + 1) + " as kind " +
+                         std::to_string(fetch.asked) + ", but it is declared as " + TypeName(declared_[fetched_]));
+    ++fetched_;
 }
 
 void SceneHost::RunAction(size_t index, const AceEntry& ace, const std::vector<SceneValue>& params) {
     Engineer& engineer = *engineers_.at(index);
     if (engineer.object.empty() || ace.expression || ace.code >= engineer.infos.actionCount) return;
-    ServeParameters(params);
-    running_ = descriptions_[index].name + " \"" + ace.Title() + "\"";
-    auto handler = static_cast<ActionHandler*>(engineer.infos.actionRoutines)[ace.code];
-    const vek::HostValue first = values_.size() > 0 ? values_[0] : 0;
-    const vek::HostValue second = values_.size() > 1 ? values_[1] : 0;
-    if (handler != nullptr) handler(engineer.object.data(), first, second);
-    ServeParameters({});
+    Begin(index, ace, params);
+    auto handler = static_cast<vek::hosting::ActionRoutine*>(engineer.infos.actionRoutines)[ace.code];
+    if (handler != nullptr) handler(engineer.object.data(), QueuedValue(0), QueuedValue(1));
+    ClearParameters();
 }
 
 int32_t SceneHost::Evaluate(size_t index, const AceEntry& ace, const std::vector<SceneValue>& params) {
     Engineer& engineer = *engineers_.at(index);
     if (engineer.object.empty() || !ace.expression || ace.code >= engineer.infos.expressionCount) return 0;
-    ServeParameters(params);
-    running_ = descriptions_[index].name + " \"" + ace.Title() + "\"";
-    auto handler = static_cast<ExpressionHandler*>(engineer.infos.expressionRoutines)[ace.code];
+    Begin(index, ace, params);
+    auto handler = static_cast<vek::hosting::ExpressionRoutine*>(engineer.infos.expressionRoutines)[ace.code];
     // The cookie identifies the evaluation to the parameter routines; any value serves.
     const int32_t result = handler != nullptr ? handler(engineer.object.data(), ace.code) : 0;
-    ServeParameters({});
+    ClearParameters();
     return result;
 }
-
-vek::HostValue VEK_STDCALL SceneHost::FetchActionParameter(RunData* object, int32_t kind, int32_t) {
-    return HostOfObject(object)->NextParameter(kind, false);
-}
-
-vek::HostValue VEK_STDCALL SceneHost::FetchFirstExpressionParameter(RunData* object, int32_t type, int32_t) {
-    SceneHost* host = HostOfObject(object);
-    host->nextValue_ = 0;
-    return host->NextParameter(type, true);
-}
-
-vek::HostValue VEK_STDCALL SceneHost::FetchNextExpressionParameter(RunData* object, int32_t type, int32_t) {
-    return HostOfObject(object)->NextParameter(type, true);
-}
-
-void* VEK_STDCALL SceneHost::GetAppExtensionData(void* application, void* module) {
-    SceneHost* host = HostOfApplication(application);
-    if (host == nullptr) return nullptr;
-    auto it = host->appData_.find(module);
-    return it == host->appData_.end() ? nullptr : it->second;
-}
-
-void VEK_STDCALL SceneHost::SetAppExtensionData(void* application, void* module, void* data) {
-    if (SceneHost* host = HostOfApplication(application)) host->appData_[module] = data;
-}
-
-void VEK_STDCALL SceneHost::InsertProperties(EditData*, int32_t, const PropertyEntry*, int32_t, int32_t) {}
 
 }  // namespace vekhost

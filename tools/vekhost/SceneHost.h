@@ -1,39 +1,28 @@
-// vekhost's stand-in for the game-creation host: it loads the engineer
-// libraries by file name and drives them through the host's life cycle —
+// vekhost's host: the shared host side (hosting/HostSide.h) driving the
+// engineer libraries it loads by file name through the host's life cycle —
 // GetInfos, GetRunObjectInfos, GetRunObjectDataSize, StartApp, per frame
-// CreateRunObject from stored object data, the actions and expressions through
-// the handler tables with their parameters served in order, DestroyRunObject,
-// EndApp — with the records and routines the engineers read.
+// CreateRunObject from stored object data, the actions and expressions
+// through the handler tables with their parameters served in order,
+// DestroyRunObject, EndApp — noting what the engineers ask for that their
+// declarations do not promise.
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engineer/PluginInfo.h"
-#include "framework/EditData.h"
-#include "framework/HostServices.h"
-#include "framework/RunHeader.h"
-#include "framework/RunObjectInfos.h"
+#include "hosting/HostSide.h"
 #include "tools/vekhost/EngineerCatalog.h"
 #include "tools/vekhost/MixingCore.h"
 #include "tools/vekhost/SceneFormat.h"
 
-namespace vek::testing {
-class EngineerLibrary;
-}
-
 namespace vekhost {
 
-class SceneHost {
+class SceneHost : public vek::hosting::HostSide {
 public:
     SceneHost();
-    ~SceneHost();
-    SceneHost(const SceneHost&) = delete;
-    SceneHost& operator=(const SceneHost&) = delete;
+    ~SceneHost() override;
 
     // Loads every Vek*.mfx of `folder` in name order and asks each what it is.
     // False with `error` when no engineer library is there. Libraries that
@@ -67,45 +56,25 @@ public:
     // parameters than they declare, or of another kind).
     const std::vector<std::string>& notes() const { return notes_; }
 
+protected:
+    void OnFetch(const vek::hosting::ParameterFetch& fetch, const vek::hosting::Parameter* served) override;
+
 private:
     struct Engineer;
-    struct HeaderBlock {
-        RunHeader header;
-        SceneHost* owner;
-    };
-    struct ServicesBlock {
-        HostServices services;
-        SceneHost* owner;
-    };
-
-    static vek::HostValue VEK_STDCALL FetchActionParameter(RunData* object, int32_t kind, int32_t zero);
-    static vek::HostValue VEK_STDCALL FetchFirstExpressionParameter(RunData* object, int32_t type, int32_t cookie);
-    static vek::HostValue VEK_STDCALL FetchNextExpressionParameter(RunData* object, int32_t type, int32_t cookie);
-    static void* VEK_STDCALL GetAppExtensionData(void* application, void* module);
-    static void VEK_STDCALL SetAppExtensionData(void* application, void* module, void* data);
-    static void VEK_STDCALL InsertProperties(EditData*, int32_t, const PropertyEntry*, int32_t, int32_t);
-    static SceneHost* HostOfObject(RunData* object);
-    static SceneHost* HostOfApplication(void* application);
 
     bool AddLibrary(const std::string& folder, const std::string& file);
-    void ServeParameters(const std::vector<SceneValue>& params);
-    vek::HostValue NextParameter(int32_t kindAsked, bool expression);
-    void* application() { return this; }
+    // The call about to run: its parameters queued, its name for the notes.
+    void Begin(size_t engineer, const AceEntry& ace, const std::vector<SceneValue>& params);
 
-    HeaderBlock run_{};
-    ServicesBlock services_{};
     std::vector<std::unique_ptr<Engineer>> engineers_;
     std::vector<EngineerDescription> descriptions_;
     std::vector<std::string> skipped_;
-    std::map<void*, void*> appData_;  // by module handle; one application
     bool appStarted_ = false;
 
-    // The parameters of the call running now.
-    std::vector<vek::HostValue> values_;
-    std::vector<int16_t> types_;
-    std::deque<std::string> texts_;
-    size_t nextValue_ = 0;
+    // The call running now: its declared parameter types and how many were fetched.
     std::string running_;
+    std::vector<int16_t> declared_;
+    size_t fetched_ = 0;
     std::vector<std::string> notes_;
 };
 

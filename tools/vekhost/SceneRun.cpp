@@ -16,8 +16,10 @@ uint64_t FrameAt(int64_t ms) { return uint64_t(ms) * kOutputRate / 1000; }
 class SceneRunner {
 public:
     SceneRunner(SceneHost& host, const Scene& scene, const RenderOptions& options)
-        : host_(host), scene_(scene), options_(options), core_(options.decks) {
-        core_.onError = options.onError;
+        : host_(host), scene_(scene), options_(options), core_(options.decks), chunk_(2 * kRenderChunk) {
+        core_.onEvent = [this](const CoreEvent& event) {
+            if (!event.error.empty() && options_.onError) options_.onError({event.timeMs, event.error});
+        };
         for (const SceneEvent& event : scene.events) lastEventMs_ = std::max(lastEventMs_, event.timeMs);
     }
 
@@ -40,17 +42,47 @@ public:
         core_.StopAll();
         host_.DestroyObjects(core_);
         host_.EndApp();
-        out_.errors = core_.errors();
+        for (const CoreEvent& event : core_.events())
+            if (!event.error.empty()) out_.errors.push_back({event.timeMs, event.error});
         out_.notes = host_.notes();
         out_.stats = core_.stats();
         return std::move(out_);
     }
 
 private:
+    // Hands frames to the writer, after any silence held back before them.
+    void Write(const int16_t* samples, size_t frames) {
+        static const int16_t kSilence[2 * kRenderChunk] = {};
+        for (; heldSilence_ > 0 && !out_.writeFailed;) {
+            const size_t piece = size_t(std::min<uint64_t>(heldSilence_, kRenderChunk));
+            Emit(kSilence, piece);
+            heldSilence_ -= piece;
+        }
+        Emit(samples, frames);
+    }
+
+    void Emit(const int16_t* samples, size_t frames) {
+        if (frames == 0 || out_.writeFailed) return;
+        if (options_.write && !options_.write(samples, frames)) {
+            out_.writeFailed = true;
+            return;
+        }
+        out_.frames += frames;
+    }
+
     void RenderFrames(size_t frames) {
-        const size_t at = out_.samples.size();
-        out_.samples.resize(at + 2 * frames);
-        core_.Render(out_.samples.data() + at, frames);
+        const uint64_t start = core_.stats().framesRendered;
+        core_.Render(chunk_.data(), frames);
+        // After the last event the output ends where the last sound did, not
+        // at the end of a chunk: frames beyond the sound so far are silence,
+        // held back until more sound follows them.
+        size_t keep = frames;
+        if (inTail_) {
+            const uint64_t sounding = core_.stats().soundEndFrame > start ? core_.stats().soundEndFrame - start : 0;
+            keep = size_t(std::min<uint64_t>(sounding, frames));
+        }
+        if (keep > 0) Write(chunk_.data(), keep);
+        heldSilence_ += frames - keep;
         if (options_.progress)
             options_.progress(core_.nowMs(), std::max(lastEventMs_, core_.nowMs() + core_.estimatedRemainingMs()));
     }
@@ -64,8 +96,8 @@ private:
 
     // After the last event the decks play out, up to the longest render.
     void RenderTail() {
-        const uint64_t lastEventFrame = core_.stats().framesRendered;
         const uint64_t most = FrameAt(kMaxSceneMs);
+        inTail_ = true;
         core_.Render(nullptr, 0);
         while (core_.playingDecks() > 0) {
             if (core_.stats().framesRendered >= most) {
@@ -74,9 +106,8 @@ private:
             }
             RenderFrames(size_t(std::min<uint64_t>(kRenderChunk, most - core_.stats().framesRendered)));
         }
-        // The output ends where the last sound did, not at the end of a chunk.
-        const uint64_t end = std::max(lastEventFrame, core_.stats().soundEndFrame);
-        if (!out_.cutShort && out_.samples.size() > 2 * end) out_.samples.resize(2 * end);
+        // Cut short, the render keeps all it played.
+        if (out_.cutShort) Write(nullptr, 0);
     }
 
     void RunEvent(const SceneEvent& event) {
@@ -97,20 +128,26 @@ private:
         }
     }
 
+    // What the core logged for one action tells what it did: an action that
+    // asked the core which engineer reads a file, got one, and reported no
+    // error has captured that file; the ID it is cached under is the first
+    // text parameter of the call.
     void RunAction(const SceneEvent& event) {
-        const size_t lookupsBefore = core_.lookups().size();
-        const size_t errorsBefore = core_.errors().size();
+        const size_t before = core_.events().size();
         host_.RunAction(event.engineer, *event.ace, event.params);
-        if (event.ace->role != AceRole::AddToCache || event.params.size() < 2) return;
-        // The engineer asked the core which engineer reads the file; with no
-        // error reported the sound is in its cache now.
-        const bool failed = core_.errors().size() > errorsBefore;
-        if (failed || core_.lookups().size() == lookupsBefore) return;
-        EngineerRecord* source = core_.lookups().back().answer;
-        if (source == nullptr) return;
+        const CoreEvent* lookup = nullptr;
+        for (size_t i = before; i < core_.events().size(); ++i) {
+            const CoreEvent& logged = core_.events()[i];
+            if (!logged.error.empty()) return;
+            if (logged.call == "FindEngineer") lookup = &logged;
+        }
+        const auto id = std::find_if(event.params.begin(), event.params.end(),
+                                     [](const SceneValue& value) { return value.type == kTypeText; });
+        if (lookup == nullptr || lookup->answer == nullptr || id == event.params.end()) return;
+        EngineerRecord* source = const_cast<EngineerRecord*>(lookup->answer);
         CachedSound sound;
-        sound.file = event.params[0].text;
-        sound.id = event.params[1].text;
+        sound.file = lookup->path;
+        sound.id = id->text;
         sound.engineer = host_.NameOfRecord(source);
         const ProbeResult probe = ProbeFile(source, sound.file, core_);
         sound.probed = probe.plays;
@@ -137,6 +174,9 @@ private:
     MixingCore core_;
     RenderOutcome out_;
     int64_t lastEventMs_ = 0;
+    std::vector<int16_t> chunk_;
+    bool inTail_ = false;
+    uint64_t heldSilence_ = 0;  // frames of silence not yet handed on
 };
 
 }  // namespace

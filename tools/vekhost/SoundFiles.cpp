@@ -33,9 +33,13 @@ void PutExtended(std::vector<uint8_t>& out, double value) {
 }  // namespace
 
 std::vector<uint8_t> SampleBytes16(const std::vector<int16_t>& samples) {
+    return SampleBytes16(samples.data(), samples.size());
+}
+
+std::vector<uint8_t> SampleBytes16(const int16_t* samples, size_t count) {
     std::vector<uint8_t> bytes;
-    bytes.reserve(samples.size() * 2);
-    for (int16_t s : samples) PutLe(bytes, uint16_t(s), 2);
+    bytes.reserve(count * 2);
+    for (size_t i = 0; i < count; ++i) PutLe(bytes, uint16_t(samples[i]), 2);
     return bytes;
 }
 

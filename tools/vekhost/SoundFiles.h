@@ -17,6 +17,7 @@ struct PcmData {
 
 // 16-bit signed samples as little-endian bytes.
 std::vector<uint8_t> SampleBytes16(const std::vector<int16_t>& samples);
+std::vector<uint8_t> SampleBytes16(const int16_t* samples, size_t count);
 
 // The plain 44-byte header of a wave file holding `dataBytes` of PCM.
 std::vector<uint8_t> WaveHeader(int32_t sampleRate, int32_t bitsPerSample, int32_t channels, uint32_t dataBytes);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "kit/StreamStatus.h"
 #include "tools/vekhost/PcmFormat.h"
 
 namespace vekhost {
@@ -13,11 +14,12 @@ constexpr int32_t kProbeBlock = 64 * 1024;
 // A stream that never ends is cut here; no sound file of a game is this long.
 constexpr uint64_t kMostProbed = uint64_t(1) << 30;
 
-std::string Joined(const std::vector<std::string>& messages, const char* otherwise) {
-    if (messages.empty()) return otherwise;
+// The errors reported while the probe ran, quoted, or `otherwise`.
+std::string Joined(const std::vector<CoreEvent>& events, const char* otherwise) {
     std::string text;
-    for (const std::string& m : messages) text += (text.empty() ? "\"" : "; \"") + m + "\"";
-    return text;
+    for (const CoreEvent& event : events)
+        if (!event.error.empty()) text += (text.empty() ? "\"" : "; \"") + event.error + "\"";
+    return text.empty() ? otherwise : text;
 }
 
 }  // namespace
@@ -36,15 +38,15 @@ ProbeResult ProbeFile(EngineerRecord* engineer, const std::string& path, MixingC
         result.refusal = "the engineer has no object to make streams with";
         return result;
     }
-    std::vector<std::string> messages;
-    std::vector<std::string>* outer = core.capture;
-    core.capture = &messages;
+    std::vector<CoreEvent> messages;
+    std::vector<CoreEvent>* outer = core.divert;
+    core.divert = &messages;
     StreamRecord* stream = engineer->createStream(engineer, path.c_str());
     if (stream == nullptr) {
         result.refusal = Joined(messages, "no stream made (the engineer gave no reason)");
     } else {
         stream->loopsLeft = 0;
-        if (stream->open == nullptr || stream->read == nullptr || stream->open(stream) != 0) {
+        if (stream->open == nullptr || stream->read == nullptr || stream->open(stream) != vek::kStreamOpened) {
             result.refusal = Joined(messages, "the stream could not be opened (the engineer gave no reason)");
         } else {
             result.plays = true;
@@ -63,7 +65,7 @@ ProbeResult ProbeFile(EngineerRecord* engineer, const std::string& path, MixingC
         }
         if (stream->release != nullptr) stream->release(stream);
     }
-    core.capture = outer;
+    core.divert = outer;
     return result;
 }
 

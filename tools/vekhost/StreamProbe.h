@@ -25,7 +25,7 @@ struct ProbeResult {
 
 // Drives a stream of `engineer` over `path` as the core does: createStream,
 // loopsLeft 0, open, read to the end, close, release. Errors the engineer
-// reports meanwhile become the refusal and do not reach the core's list.
+// reports meanwhile become the refusal and do not reach the core's log.
 ProbeResult ProbeFile(EngineerRecord* engineer, const std::string& path, MixingCore& core);
 
 }  // namespace vekhost

@@ -105,29 +105,65 @@ Rgb ColourOf(EventKind kind) {
     return kText;
 }
 
-void DrawLane(Canvas& canvas, const std::vector<int16_t>& stereo, int channel, int top, int height) {
+// What one column of the plot shows of each channel.
+struct Column {
+    int low[2] = {32767, 32767};
+    int high[2] = {-32768, -32768};
+    bool clipped[2] = {false, false};
+    bool drawn = false;
+
+    void Take(const int16_t* frame) {
+        for (int c = 0; c < 2; ++c) {
+            const int s = frame[c];
+            low[c] = std::min(low[c], s), high[c] = std::max(high[c], s);
+            clipped[c] = clipped[c] || s == 32767 || s == -32768;
+        }
+        drawn = true;
+    }
+};
+
+// Column c covers frames [c x frames / width, (c + 1) x frames / width), at
+// least one; a render shorter than the plot shows a frame over several
+// columns. The frames are read once, in order.
+std::vector<Column> ColumnsOf(const FrameReader& read, uint64_t frames, int width) {
+    std::vector<Column> columns(size_t(std::max(width, 0)));
+    constexpr size_t kPiece = 4096;
+    std::vector<int16_t> piece(2 * kPiece);
+    size_t held = 0, at = 0;  // frames in `piece`, and the next one to take
+    uint64_t position = 0;    // frames read so far
+    int16_t last[2] = {0, 0};
+    for (int column = 0; column < width; ++column) {
+        const uint64_t first = uint64_t(column) * frames / uint64_t(width);
+        if (first >= frames) break;
+        const uint64_t end = std::max(first + 1, uint64_t(column + 1) * frames / uint64_t(width));
+        if (first < position) columns[size_t(column)].Take(last);  // the frame of the column before
+        for (uint64_t f = std::max(first, position); f < end; ++f) {
+            if (at == held) {
+                held = read(piece.data(), kPiece);
+                at = 0;
+                if (held == 0) return columns;
+            }
+            last[0] = piece[2 * at], last[1] = piece[2 * at + 1];
+            columns[size_t(column)].Take(last);
+            ++at, ++position;
+        }
+    }
+    return columns;
+}
+
+void DrawLane(Canvas& canvas, const std::vector<Column>& columns, int channel, int top, int height) {
     const int plotWidth = canvas.width() - kLeft - kRight;
     canvas.Fill(kLeft, top, kLeft + plotWidth, top + height, kLane);
     const int centre = top + height / 2;
     canvas.Fill(kLeft, centre, kLeft + plotWidth, centre + 1, kCentreLine);
     canvas.Text(8, centre - 3, channel == 0 ? "L" : "R", kText);
-    const size_t frames = stereo.size() / 2;
-    if (frames == 0) return;
     const double half = double(height / 2 - 1);
     for (int column = 0; column < plotWidth; ++column) {
-        const size_t first = size_t(uint64_t(column) * frames / uint64_t(plotWidth));
-        if (first >= frames) break;
-        const size_t last = std::max(first + 1, size_t(uint64_t(column + 1) * frames / uint64_t(plotWidth)));
-        int low = 32767, high = -32768;
-        bool clipped = false;
-        for (size_t f = first; f < last && f < frames; ++f) {
-            const int s = stereo[2 * f + size_t(channel)];
-            low = std::min(low, s), high = std::max(high, s);
-            clipped = clipped || s == 32767 || s == -32768;
-        }
-        const int y0 = centre - int(double(high) / 32768.0 * half);
-        const int y1 = centre - int(double(low) / 32768.0 * half) + 1;
-        canvas.Fill(kLeft + column, y0, kLeft + column + 1, y1, clipped ? kClipped : kWave[channel]);
+        const Column& shown = columns[size_t(column)];
+        if (!shown.drawn) break;
+        const int y0 = centre - int(double(shown.high[channel]) / 32768.0 * half);
+        const int y1 = centre - int(double(shown.low[channel]) / 32768.0 * half) + 1;
+        canvas.Fill(kLeft + column, y0, kLeft + column + 1, y1, shown.clipped[channel] ? kClipped : kWave[channel]);
     }
 }
 
@@ -176,13 +212,26 @@ void AppendBytes(void* context, void* data, int size) {
 
 std::vector<uint8_t> WaveformPng(const std::vector<int16_t>& stereo, const std::vector<EventMark>& marks,
                                  PictureSize size) {
+    size_t at = 0;
+    const FrameReader read = [&](int16_t* out, size_t frames) {
+        const size_t n = std::min(frames, stereo.size() / 2 - at);
+        std::copy(stereo.begin() + ptrdiff_t(2 * at), stereo.begin() + ptrdiff_t(2 * (at + n)), out);
+        at += n;
+        return n;
+    };
+    return WaveformPng(read, stereo.size() / 2, marks, size);
+}
+
+std::vector<uint8_t> WaveformPng(const FrameReader& read, uint64_t frameCount, const std::vector<EventMark>& marks,
+                                 PictureSize size) {
     const int width = std::max(size.width, kLeft + kRight + 16);
     const int lane = std::max(size.laneHeight, 16);
     const int height = kMarkStrip + 2 * lane + kLaneGap + kAxis;
     Canvas canvas(width, height, kBackground);
-    DrawLane(canvas, stereo, 0, kMarkStrip, lane);
-    DrawLane(canvas, stereo, 1, kMarkStrip + lane + kLaneGap, lane);
-    const double frames = double(stereo.size() / 2);
+    const std::vector<Column> columns = ColumnsOf(read, frameCount, width - kLeft - kRight);
+    DrawLane(canvas, columns, 0, kMarkStrip, lane);
+    DrawLane(canvas, columns, 1, kMarkStrip + lane + kLaneGap, lane);
+    const double frames = double(frameCount);
     const double lengthMs = std::max(1.0, frames * 1000.0 / kOutputRate);
     const double msPerPixel = lengthMs / double(width - kLeft - kRight);
     DrawMarks(canvas, marks, msPerPixel, kMarkStrip + 2 * lane + kLaneGap);

@@ -65,11 +65,11 @@ void ShowEditorError(void* owner, const char* text) {
     MessageBoxA(static_cast<HWND>(owner), text, kMessageCaption, MB_OK | MB_ICONERROR);
 }
 
-void* MakeHostMenu(const MenuLayout* layout) {
+void* MakeHostMenu(const MenuLayout* layout, AceTable table) {
     HMENU popup = CreatePopupMenu();
     if (popup == nullptr || layout == nullptr) return popup;
     HostMenuSink sink;
-    HMENU built = static_cast<HMENU>(BuildMenu(*layout, sink));
+    HMENU built = static_cast<HMENU>(BuildMenu(*layout, table, sink));
     if (built == nullptr) return popup;
     CopyMenu(built, popup);
     DestroyMenu(built);

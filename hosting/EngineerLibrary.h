@@ -9,7 +9,7 @@
 #include "framework/HostServices.h"
 #include "framework/RunObjectInfos.h"
 
-namespace vek::testing {
+namespace vek::hosting {
 
 struct EngineerExports {
     int32_t(VEK_STDCALL* GetInfos)(int32_t) = nullptr;
@@ -25,6 +25,10 @@ struct EngineerExports {
     void*(VEK_STDCALL* GetExpressionInfos)(int32_t, int32_t) = nullptr;
     VekGrabInfosFn VekGrabInfos = nullptr;
 };
+
+// What the host calls through the HandlerTables of RunObjectInfos.
+using ActionRoutine = int16_t(VEK_STDCALL*)(void* object, HostValue param1, HostValue param2);
+using ExpressionRoutine = int32_t(VEK_STDCALL*)(void* object, int32_t cookie);
 
 class EngineerLibrary {
 public:
@@ -46,7 +50,4 @@ private:
     EngineerExports exports_;
 };
 
-// Where the built libraries lie (set by the build for tests).
-std::string ExtensionsFolder();
-
-}  // namespace vek::testing
+}  // namespace vek::hosting

@@ -1,12 +1,17 @@
 // The options both engineers carry: caching on and off for streams made from
-// now on, and replacing the file types registered with the core.
+// now on, and replacing the file types registered with the core. Their texts
+// stand in each engineer's text table.
 #pragma once
 
 #include "framework/Ace.h"
 
 namespace vek {
 
+inline constexpr char kEnableCachingText[] = "Enable Caching";
+inline constexpr char kDisableCachingText[] = "Disable Caching";
+inline constexpr char kSetEngineerFiletypesText[] = "Set Engineer Filetypes";
 inline constexpr char kFiletypesParamName[] = "File types (space seperated, include .) (eg \".it .xm .mod .s3m\")";
+inline constexpr ParamDecl kFiletypesParam = {kParamText, kFiletypesParamName};
 
 void EnableCaching(RunData* object, HostValue, HostValue);
 void DisableCaching(RunData* object, HostValue, HostValue);

@@ -1,20 +1,11 @@
-// What each engineer library declares about itself, in one place, and the
-// module-wide state the framework keeps for it.
+// The engineer library's module: its instance handle and the registry built
+// from its declaration when the library is attached to the process.
 #pragma once
 
-#include "engineer/PluginDescription.h"
+#include "framework/EngineerDeclaration.h"
 #include "framework/Registry.h"
 
 namespace vek {
-
-struct EngineerModule {
-    PluginDescription plugin;  // also gives the host its identifier
-    const AceRegistration* registrations;  // in registration order; codes follow it per kind
-    size_t registrationCount;
-};
-
-// Defined by each engineer library.
-extern const EngineerModule kEngineerModule;
 
 // Runs the registrations and builds the tables once; later calls do nothing.
 // Called when the library is attached to the process.

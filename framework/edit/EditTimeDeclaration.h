@@ -11,7 +11,7 @@ constexpr int32_t kActionMenuNumber = 20000;
 constexpr int32_t kConditionMenuNumber = 20001;
 constexpr int32_t kExpressionMenuNumber = 20002;
 
-struct EditTimeModule {
+struct EditTimeDeclaration {
     const char* objectName;             // the object's name in the editor
     const char* helpFileName;           // relative to the host's folder
     const char* const* dependencies;    // files the library needs, ended by null
@@ -22,7 +22,7 @@ struct EditTimeModule {
 };
 
 // Defined by the engineer library that has an edit-time side.
-extern const EditTimeModule kEditTimeModule;
+extern const EditTimeDeclaration kEditTimeDeclaration;
 
 // The layout for a menu number; null for a number other than the three.
 const MenuLayout* MenuLayoutOf(int32_t menuNumber);

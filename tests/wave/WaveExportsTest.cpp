@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "framework/EditData.h"
-#include "framework/EngineerModule.h"
+#include "framework/Module.h"
 #include "framework/RunData.h"
 #include "testing/HostStandIn.h"
 
@@ -88,8 +88,8 @@ TEST_F(WaveRunObject, CachingActionsThroughTheHandlerTable) {
     EditData edit{};
     Create(edit);
     auto** handlers = vek::ModuleRegistry().actions.handlers;
-    auto enable = reinterpret_cast<vek::ActionHandler>(handlers[1]);
-    auto disable = reinterpret_cast<vek::ActionHandler>(handlers[2]);
+    auto enable = reinterpret_cast<vek::ActionWrapperFn>(handlers[1]);
+    auto disable = reinterpret_cast<vek::ActionWrapperFn>(handlers[2]);
     EXPECT_EQ(enable(object_, 0, 0), 0);
     EXPECT_EQ(object_->contract.cachingEnabled, 1);
     EXPECT_EQ(disable(object_, 0, 0), 0);

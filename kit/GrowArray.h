@@ -1,4 +1,4 @@
-// The framework's growable array of plain values: room for 3 at first; an
+// The growable array of plain values: room for 3 at first; an
 // append that finds it full makes room for 3 x length + 1. A pop that leaves
 // fewer elements than half the room halves the room (used by stacks).
 #pragma once

@@ -1,4 +1,4 @@
-#include "engineer/EngineerOptions.h"
+#include "framework/EngineerOptions.h"
 
 #include "engineer/AudioCore.h"
 #include "engineer/EngineerFactory.h"

@@ -30,7 +30,7 @@ TEST(Platform, FindFilesMatchesTheWildcardWithoutRegardToCase) {
 
 TEST(Platform, ExecutablePathNamesThisProgram) {
     const std::string path = vek::platform::ExecutablePath();
-    EXPECT_NE(path.find("test_wave"), std::string::npos) << path;
+    EXPECT_NE(path.find("test_kit"), std::string::npos) << path;
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
-#include "testing/EngineerLibrary.h"
-
-#include <cstdlib>
+#include "hosting/EngineerLibrary.h"
 
 #include "platform/Platform.h"
 
-namespace vek::testing {
+namespace vek::hosting {
 
 namespace {
 template <typename Fn>
@@ -36,13 +34,4 @@ EngineerLibrary::~EngineerLibrary() { platform::FreeLibraryFile(handle_); }
 
 void* EngineerLibrary::Find(const char* name) const { return platform::FindExport(handle_, name); }
 
-std::string ExtensionsFolder() {
-    if (const char* folder = std::getenv("VEK_EXTENSIONS_DIR")) return folder;
-#ifdef VEK_EXTENSIONS_DIR
-    return VEK_EXTENSIONS_DIR;
-#else
-    return "Extensions";
-#endif
-}
-
-}  // namespace vek::testing
+}  // namespace vek::hosting

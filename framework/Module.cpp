@@ -1,4 +1,4 @@
-#include "framework/EngineerModule.h"
+#include "framework/Module.h"
 
 #include "platform/Platform.h"
 
@@ -35,7 +35,7 @@ void AttachModule(void* moduleHandle) {
     if (state.attached) return;
     state.attached = true;
     state.handle = moduleHandle;
-    Register(state.registry, kEngineerModule.registrations, kEngineerModule.registrationCount);
+    Register(state.registry, kEngineerDeclaration.registrations, kEngineerDeclaration.registrationCount);
     BuildTables(state.registry);
 }
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "framework/EngineerModule.h"
-#include "framework/GrowArray.h"
+#include "framework/Module.h"
+#include "kit/GrowArray.h"
 
 namespace {
 
