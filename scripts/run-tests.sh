@@ -16,16 +16,19 @@ run_native() {
 
 # The Linux build renders the demo scene from sounds it makes; the guest
 # renders the same scene from the same sounds through the win32 vekhost and
-# DLLs, and the two renders must be equal sample for sample.
+# DLLs, and the two renders must be equal sample for sample. The Linux build
+# also makes the codec fixtures with its decodes of them, which the win32
+# suite's decodes are compared with (codecs/).
 compare=build/compare
 prepare_comparison() {
-  local bin=build/native/tools/vekhost
+  local native=build/native
   rm -rf "$compare"
-  mkdir -p "$compare"
+  mkdir -p "$compare/codecs"
   cp tools/vekhost/demo/demo.scene "$compare/"
-  "$bin/vekhost-sounds" "$compare" >/dev/null &&
-    "$bin/vekhost" render "$compare/demo.scene" -o "$compare/linux.wav" \
-      --extensions build/native/dist/Extensions >/dev/null
+  "$native/tools/vekhost/vekhost-sounds" "$compare" >/dev/null &&
+    "$native/tools/vekhost/vekhost" render "$compare/demo.scene" -o "$compare/linux.wav" \
+      --extensions "$native/dist/Extensions" >/dev/null &&
+    "$native/testing/vek-codec-fixtures" "$compare/codecs"
 }
 
 run_win32() {
@@ -33,11 +36,13 @@ run_win32() {
   ctest --test-dir build/win32 --output-on-failure -LE wine || status=1
   local scene=""
   if prepare_comparison; then scene=$compare; else
-    echo "the Linux build could not render the demo scene for the comparison"; status=1
+    echo "the Linux build could not make the demo render and the codec fixtures for the comparisons"; status=1
   fi
-  # Everything that runs under Wine, in one boot of the guest.
+  # Everything that runs under Wine, in one boot of the guest, which sees the
+  # project's copy at the project's own path.
   scripts/guest/run.sh --name win32 --timeout 3000 ${scene:+--in "$scene" --back "$scene/win32.wav"} \
-    --back build/win32/tests/screenshots -- scripts/guest/win32-suite.sh $scene || status=1
+    --back build/win32/tests/screenshots -- \
+    env ${scene:+VEK_CODEC_REFERENCE="$here/$scene/codecs"} scripts/guest/win32-suite.sh $scene || status=1
   if [ -n "$scene" ]; then
     echo "== the demo scene: the win32 render against the Linux render"
     python3 scripts/compare-renders.py "$scene/linux.wav" "$scene/win32.wav" || status=1
