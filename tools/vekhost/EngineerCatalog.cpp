@@ -156,6 +156,8 @@ StoredDefaults DefaultStoredData(uint32_t identifier) {
     return {"", false};
 }
 
+bool DecodesThroughLibsndfile(uint32_t identifier) { return identifier == kAdvancedSound; }
+
 const AceEntry* FindAce(const EngineerDescription& engineer, const std::string& name, std::string& why) {
     const std::string lower = Lower(name);
     if (StartsWith(name, "expression:") || StartsWith(name, "action:") || CodeOf(name) >= 0) {
