@@ -1,7 +1,5 @@
 #include "testing/CodecFixtures.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -78,13 +76,17 @@ std::vector<std::string> CodecExtensions() {
     return extensions;
 }
 
-bool WriteCodecFixture(const CodecFixture& fixture, const std::string& path) {
+SNDFILE* OpenSoundForWriting(const std::string& path, int format, int channels, int sampleRate) {
     SF_INFO info;
     std::memset(&info, 0, sizeof info);
-    info.format = fixture.format;
-    info.channels = fixture.channels;
-    info.samplerate = fixture.sampleRate;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    info.format = format;
+    info.channels = channels;
+    info.samplerate = sampleRate;
+    return sf_open(path.c_str(), SFM_WRITE, &info);
+}
+
+bool WriteCodecFixture(const CodecFixture& fixture, const std::string& path) {
+    SNDFILE* file = OpenSoundForWriting(path, fixture.format, fixture.channels, fixture.sampleRate);
     if (file == nullptr) return false;
     const int frames = fixture.sampleRate / 2;
     const std::vector<double> samples = FixtureSignal(fixture.channels, fixture.sampleRate, frames);

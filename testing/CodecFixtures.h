@@ -5,11 +5,17 @@
 // their decodes and another compare its own decodes with them.
 #pragma once
 
+#include <sndfile.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace vek::testing {
+
+// A new sound file of this format, channels and rate, open for writing;
+// null when this libsndfile cannot write it.
+SNDFILE* OpenSoundForWriting(const std::string& path, int format, int channels, int sampleRate);
 
 struct CodecFixture {
     const char* name;       // also the file's name before its extension

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "framework/EditData.h"
+#include "testing/CodecFixtures.h"
 
 extern "C" {
 void VEK_STDCALL StartApp(HostServices* services, void* application);
@@ -25,12 +26,7 @@ namespace fs = std::filesystem;
 
 
 bool WriteSound(const std::string& path, const SoundShape& shape) {
-    SF_INFO info;
-    std::memset(&info, 0, sizeof info);
-    info.format = shape.format;
-    info.channels = shape.channels;
-    info.samplerate = shape.sampleRate;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    SNDFILE* file = vek::testing::OpenSoundForWriting(path, shape.format, shape.channels, shape.sampleRate);
     if (file == nullptr) return false;
     // A ramp per channel that crosses the whole 16-bit range, so that every
     // format's conversion shows and no two channels look alike.
