@@ -1,16 +1,20 @@
 # The project's commands. `make demo` and `make test` do all the set-up they need.
-.PHONY: all setup build native win32 test test-native test-win32 demo demo-win32 bench clean
+.PHONY: all setup build host linux32 win32 test test-host test-linux32 test-win32 demo demo-win32 bench clean
 
 all: build
 
 setup:
 	@bash scripts/setup.sh
 
-build: native win32
+build: host linux32 win32
 
-native: setup
-	@cmake --preset native >/dev/null
-	@cmake --build --preset native
+host: setup
+	@cmake --preset host >/dev/null
+	@cmake --build --preset host
+
+linux32: setup
+	@cmake --preset linux32 >/dev/null
+	@cmake --build --preset linux32
 
 win32: setup
 	@cmake --preset win32 >/dev/null
@@ -19,10 +23,13 @@ win32: setup
 test: build
 	@bash scripts/run-tests.sh
 
-test-native: native
-	@bash scripts/run-tests.sh native
+test-host: host
+	@bash scripts/run-tests.sh host
 
-test-win32: win32
+test-linux32: linux32
+	@bash scripts/run-tests.sh linux32
+
+test-win32: host win32
 	@bash scripts/run-tests.sh win32
 
 demo: build
@@ -35,6 +42,8 @@ demo-win32: build
 bench: setup
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench
+	@cmake --preset bench32 >/dev/null
+	@cmake --build --preset bench32
 	@bash scripts/run-bench.sh
 
 clean:

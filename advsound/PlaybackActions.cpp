@@ -36,7 +36,7 @@ struct PlayParameters {
 
 // The handlers use the core and the cache without further tests, so a run
 // object the core has not found yet, or one made without StartApp, does nothing.
-bool ReadyToRun(const RunData* object) { return object->core != nullptr && object->soundCache != nullptr; }
+bool ReadyToRun(const RunData* object) { return object->contract.core != nullptr && object->soundCache != nullptr; }
 
 float Scaled(int32_t value) { return float(double(value) / kParameterScale); }
 
@@ -50,8 +50,8 @@ void AddToCache(RunData* object, bool masked) {
     const char* mask = masked ? FetchActionText(object) : nullptr;
     char copied[kTextFieldSize] = {};
     const bool fits = CopyIntoTextField(copied, fileName);
-    if (!fits || object->soundCache->Add(soundId, copied, object->core, mask) == nullptr)
-        object->core->ReportError(kCouldNotLoadSound, TextOrEmpty(fileName));
+    if (!fits || object->soundCache->Add(soundId, copied, object->contract.core, mask) == nullptr)
+        object->contract.core->ReportError(kCouldNotLoadSound, TextOrEmpty(fileName));
 }
 
 PlayParameters FetchPlayParameters(RunData* object, const PlayForm& form) {
@@ -92,7 +92,7 @@ void StartOnDeck(AudioCore* core, int32_t deck, StreamRecord* stream, const Play
 
 void Play(RunData* object, const PlayForm& form) {
     if (!ReadyToRun(object)) return;
-    AudioCore* core = object->core;
+    AudioCore* core = object->contract.core;
     if (!CoreCanPlay(core, form)) return;
     const int32_t deck = core->AllocateDeck();
     if (deck == kNoDeck) return;
@@ -113,17 +113,17 @@ constexpr PlayForm kVolumePanLoopedFrequency = {true, true, true};
 
 }  // namespace
 
-void AddSoundToCache(RunData* object, int32_t, int32_t) { AddToCache(object, false); }
-void AddSoundToCacheMasked(RunData* object, int32_t, int32_t) { AddToCache(object, true); }
+void AddSoundToCache(RunData* object, HostValue, HostValue) { AddToCache(object, false); }
+void AddSoundToCacheMasked(RunData* object, HostValue, HostValue) { AddToCache(object, true); }
 
-void PlaySound(RunData* object, int32_t, int32_t) { Play(object, kSimple); }
-void PlaySoundLooped(RunData* object, int32_t, int32_t) { Play(object, kLooped); }
-void PlaySoundVolumePan(RunData* object, int32_t, int32_t) { Play(object, kVolumePan); }
-void PlaySoundVolumePanLooped(RunData* object, int32_t, int32_t) { Play(object, kVolumePanLooped); }
-void PlaySoundFrequency(RunData* object, int32_t, int32_t) { Play(object, kFrequency); }
-void PlaySoundLoopedFrequency(RunData* object, int32_t, int32_t) { Play(object, kLoopedFrequency); }
-void PlaySoundVolumePanFrequency(RunData* object, int32_t, int32_t) { Play(object, kVolumePanFrequency); }
-void PlaySoundVolumePanLoopedFrequency(RunData* object, int32_t, int32_t) {
+void PlaySound(RunData* object, HostValue, HostValue) { Play(object, kSimple); }
+void PlaySoundLooped(RunData* object, HostValue, HostValue) { Play(object, kLooped); }
+void PlaySoundVolumePan(RunData* object, HostValue, HostValue) { Play(object, kVolumePan); }
+void PlaySoundVolumePanLooped(RunData* object, HostValue, HostValue) { Play(object, kVolumePanLooped); }
+void PlaySoundFrequency(RunData* object, HostValue, HostValue) { Play(object, kFrequency); }
+void PlaySoundLoopedFrequency(RunData* object, HostValue, HostValue) { Play(object, kLoopedFrequency); }
+void PlaySoundVolumePanFrequency(RunData* object, HostValue, HostValue) { Play(object, kVolumePanFrequency); }
+void PlaySoundVolumePanLoopedFrequency(RunData* object, HostValue, HostValue) {
     Play(object, kVolumePanLoopedFrequency);
 }
 
@@ -131,7 +131,7 @@ int32_t SoundIdLastDeck(RunData* object, int32_t cookie) {
     const char* soundId = FetchExpressionText(object, cookie);
     if (!ReadyToRun(object)) return kNoDeck;
     const DecodedSound* sound = object->soundCache->Find(soundId);
-    AudioCore* core = object->core;
+    AudioCore* core = object->contract.core;
     if (core->GetVersion() < kCoreVersionFrequency) {
         core->ReportError(kUpgradeForLastDeck);
         return kNoDeck;

@@ -13,16 +13,16 @@ inline constexpr char kPanParam[] = "Pan (Value from -1000=LEFT to 1000=RIGHT (0
 inline constexpr char kFrequencyParam[] = "Frequency Multiplier (1000 = 1.0x, 500 = 0.5x, 2000 = 2.0x, etc)";
 inline constexpr char kExtensionMaskParam[] = "File Extension (no .) (eg \"mod\")";
 
-void AddSoundToCache(RunData* object, int32_t, int32_t);
-void AddSoundToCacheMasked(RunData* object, int32_t, int32_t);
-void PlaySound(RunData* object, int32_t, int32_t);
-void PlaySoundLooped(RunData* object, int32_t, int32_t);
-void PlaySoundVolumePan(RunData* object, int32_t, int32_t);
-void PlaySoundVolumePanLooped(RunData* object, int32_t, int32_t);
-void PlaySoundFrequency(RunData* object, int32_t, int32_t);
-void PlaySoundLoopedFrequency(RunData* object, int32_t, int32_t);
-void PlaySoundVolumePanFrequency(RunData* object, int32_t, int32_t);
-void PlaySoundVolumePanLoopedFrequency(RunData* object, int32_t, int32_t);
+void AddSoundToCache(RunData* object, HostValue, HostValue);
+void AddSoundToCacheMasked(RunData* object, HostValue, HostValue);
+void PlaySound(RunData* object, HostValue, HostValue);
+void PlaySoundLooped(RunData* object, HostValue, HostValue);
+void PlaySoundVolumePan(RunData* object, HostValue, HostValue);
+void PlaySoundVolumePanLooped(RunData* object, HostValue, HostValue);
+void PlaySoundFrequency(RunData* object, HostValue, HostValue);
+void PlaySoundLoopedFrequency(RunData* object, HostValue, HostValue);
+void PlaySoundVolumePanFrequency(RunData* object, HostValue, HostValue);
+void PlaySoundVolumePanLoopedFrequency(RunData* object, HostValue, HostValue);
 int32_t SoundIdLastDeck(RunData* object, int32_t cookie);
 
 }  // namespace vek

@@ -1,7 +1,8 @@
-# libsndfile: Debian's i386 library natively; for Windows a DLL built once from
-# Debian's source packages (libsndfile and its codec libraries) with the same
-# mingw toolchain. The script returns at once when its cached result is of its
-# own version, so it runs at every configure.
+# libsndfile: Debian's library of the build's architecture (amd64 or i386) on
+# Linux; for Windows a DLL built once from Debian's source packages
+# (libsndfile and its codec libraries) with the same mingw toolchain. The
+# script returns at once when its cached result is of its own version, so it
+# runs at every configure.
 if(VEK_WIN32)
   set(VEK_SNDFILE_DIR ${CMAKE_BINARY_DIR}/libsndfile-win32)
   execute_process(COMMAND ${CMAKE_SOURCE_DIR}/cmake/build-libsndfile.sh ${VEK_SNDFILE_DIR}
@@ -17,7 +18,7 @@ if(VEK_WIN32)
   file(MAKE_DIRECTORY ${VEK_DIST_DIR}/Extensions)
   file(COPY ${VEK_SNDFILE_DIR}/bin/libsndfile-1.dll DESTINATION ${VEK_DIST_DIR})
 else()
-  find_library(VEK_SNDFILE_LIBRARY NAMES sndfile PATHS /usr/lib/i386-linux-gnu NO_DEFAULT_PATH REQUIRED)
+  find_library(VEK_SNDFILE_LIBRARY NAMES sndfile PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} NO_DEFAULT_PATH REQUIRED)
   add_library(sndfile UNKNOWN IMPORTED GLOBAL)
   set_target_properties(sndfile PROPERTIES IMPORTED_LOCATION ${VEK_SNDFILE_LIBRARY})
 endif()

@@ -36,10 +36,17 @@ protected:
     ~CVekEditDll() = default;
 };
 
+namespace vek {
+// Where users of other compilers find the stored handle: right after the table pointer.
+constexpr size_t kEditObjectHandleOffset = sizeof(void*);
+}  // namespace vek
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(sizeof(CVekEditDll) == 8, "CVekEditDll: table pointer and handle");
-static_assert(offsetof(CVekEditDll, libraryHandle) == 4, "stored handle after the table pointer");
+static_assert(offsetof(CVekEditDll, libraryHandle) == vek::kEditObjectHandleOffset, "handle after the table pointer");
+static_assert(sizeof(CVekEditDll) == 2 * sizeof(void*), "CVekEditDll: table pointer and handle");
+VEK_BINDING_ASSERT(sizeof(CVekEditDll) == 8, "CVekEditDll size");
+VEK_BINDING_ASSERT(vek::kEditObjectHandleOffset == 4, "stored handle at 4");
 #pragma GCC diagnostic pop
 
 // The library's exports, as users look them up by name.

@@ -10,6 +10,6 @@ struct FileTypeListView {
     char** entries;    // each points to a caller's 13-byte field
 };
 
-static_assert(sizeof(FileTypeListView) == 12, "FileTypeListView size");
-static_assert(offsetof(FileTypeListView, capacity) == 4, "capacity");
-static_assert(offsetof(FileTypeListView, entries) == 8, "entries");
+VEK_BINDING_ASSERT(sizeof(FileTypeListView) == 12, "FileTypeListView size");
+VEK_BINDING_ASSERT(offsetof(FileTypeListView, capacity) == 4, "capacity");
+VEK_BINDING_ASSERT(offsetof(FileTypeListView, entries) == 8, "entries");

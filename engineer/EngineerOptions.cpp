@@ -7,14 +7,14 @@
 
 namespace vek {
 
-void EnableCaching(RunData* object, int32_t, int32_t) { object->cachingEnabled = 1; }
+void EnableCaching(RunData* object, HostValue, HostValue) { object->contract.cachingEnabled = 1; }
 
-void DisableCaching(RunData* object, int32_t, int32_t) { object->cachingEnabled = 0; }
+void DisableCaching(RunData* object, HostValue, HostValue) { object->contract.cachingEnabled = 0; }
 
-void SetEngineerFiletypes(RunData* object, int32_t param1, int32_t) {
-    AudioCore* core = object->core;
+void SetEngineerFiletypes(RunData* object, HostValue param1, HostValue) {
+    AudioCore* core = object->contract.core;
     if (core == nullptr) return;  // the core has not found this object yet
-    const char* text = reinterpret_cast<const char*>(param1);
+    const char* text = TextOfHostValue(param1);
     // The fresh record goes to the core and is not kept here.
     EngineerRecord* fresh = MakeEngineerRecord(0, nullptr, object);
     if (fresh == nullptr) return;

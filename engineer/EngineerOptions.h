@@ -8,9 +8,9 @@ namespace vek {
 
 inline constexpr char kFiletypesParamName[] = "File types (space seperated, include .) (eg \".it .xm .mod .s3m\")";
 
-void EnableCaching(RunData* object, int32_t, int32_t);
-void DisableCaching(RunData* object, int32_t, int32_t);
+void EnableCaching(RunData* object, HostValue, HostValue);
+void DisableCaching(RunData* object, HostValue, HostValue);
 // param1 is the list text as the host passes it, e.g. ".it .xm .mod .s3m".
-void SetEngineerFiletypes(RunData* object, int32_t param1, int32_t);
+void SetEngineerFiletypes(RunData* object, HostValue param1, HostValue);
 
 }  // namespace vek

@@ -38,14 +38,14 @@ struct EngineerRecord {
     RunData* owner;                   // the engineer object that made the record
 };
 
-static_assert(sizeof(EngineerRecord) == 868, "EngineerRecord size");
-static_assert(offsetof(EngineerRecord, magic) == 0, "magic");
-static_assert(offsetof(EngineerRecord, version) == 4, "version");
-static_assert(offsetof(EngineerRecord, core) == 8, "core");
-static_assert(offsetof(EngineerRecord, probe) == 12, "probe");
-static_assert(offsetof(EngineerRecord, createStream) == 16, "createStream");
-static_assert(offsetof(EngineerRecord, registerExtensions) == 20, "registerExtensions");
-static_assert(offsetof(EngineerRecord, reserved24) == 24, "reserved");
-static_assert(offsetof(EngineerRecord, extensionCount) == 28, "extensionCount");
-static_assert(offsetof(EngineerRecord, extensions) == 32, "extensions");
-static_assert(offsetof(EngineerRecord, owner) == 864, "owner");
+VEK_BINDING_ASSERT(sizeof(EngineerRecord) == 868, "EngineerRecord size");
+VEK_BINDING_ASSERT(offsetof(EngineerRecord, magic) == 0, "magic");
+VEK_BINDING_ASSERT(offsetof(EngineerRecord, version) == 4, "version");
+VEK_BINDING_ASSERT(offsetof(EngineerRecord, core) == 8, "core");
+VEK_BINDING_ASSERT(offsetof(EngineerRecord, probe) == 12, "probe");
+VEK_BINDING_ASSERT(offsetof(EngineerRecord, createStream) == 16, "createStream");
+VEK_BINDING_ASSERT(offsetof(EngineerRecord, registerExtensions) == 20, "registerExtensions");
+VEK_BINDING_ASSERT(offsetof(EngineerRecord, reserved24) == 24, "reserved");
+VEK_BINDING_ASSERT(offsetof(EngineerRecord, extensionCount) == 28, "extensionCount");
+VEK_BINDING_ASSERT(offsetof(EngineerRecord, extensions) == 32, "extensions");
+VEK_BINDING_ASSERT(offsetof(EngineerRecord, owner) == 864, "owner");

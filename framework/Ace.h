@@ -15,10 +15,10 @@ constexpr int16_t kParamExpressionText = 3;
 constexpr int kMaxParams = 9;
 
 // What the engineer writes: the bodies.
-using ActionBody = void (*)(RunData* object, int32_t param1, int32_t param2);
+using ActionBody = void (*)(RunData* object, HostValue param1, HostValue param2);
 using ExpressionBody = int32_t (*)(RunData* object, int32_t cookie);
 // What the host calls through the HandlerTables.
-using ActionHandler = int16_t(VEK_STDCALL*)(RunData* object, int32_t param1, int32_t param2);
+using ActionHandler = int16_t(VEK_STDCALL*)(RunData* object, HostValue param1, HostValue param2);
 using ExpressionHandler = int32_t(VEK_STDCALL*)(RunData* object, int32_t cookie);
 
 struct ParamDecl {
@@ -46,11 +46,11 @@ struct AceRegistration {
 };
 
 // The parameter-fetch steps of a ParamFetchRecord.
-int32_t VEK_STDCALL FetchFirstParameterStep(RunData* object, int32_t cookie, int32_t type);
-int32_t VEK_STDCALL FetchNextParameterStep(RunData* object, int32_t cookie, int32_t type);
+HostValue VEK_STDCALL FetchFirstParameterStep(RunData* object, int32_t cookie, int32_t type);
+HostValue VEK_STDCALL FetchNextParameterStep(RunData* object, int32_t cookie, int32_t type);
 
 template <ActionBody Body>
-int16_t VEK_STDCALL ActionWrapper(RunData* object, int32_t param1, int32_t param2) {
+int16_t VEK_STDCALL ActionWrapper(RunData* object, HostValue param1, HostValue param2) {
     Body(object, param1, param2);
     return 0;
 }

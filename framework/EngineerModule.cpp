@@ -14,9 +14,13 @@ struct ModuleState {
     bool attached = false;
     void* handle = nullptr;
     Registry registry;
-    // The lists and the records' arrays go with the library; the InfoArrays
-    // and HandlerTables stay (the host may hold them to the end).
-    ~ModuleState() { ReleaseRecords(registry); }
+    // Everything goes with the library: the tables hold its own handlers and
+    // texts, which nothing can use once it is unloaded, and a host that loads
+    // it again gets new ones.
+    ~ModuleState() {
+        ReleaseTables(registry);
+        ReleaseRecords(registry);
+    }
 };
 
 ModuleState& State() {

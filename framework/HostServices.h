@@ -25,8 +25,8 @@ struct HostServices {
     InsertPropertiesFn InsertProperties;
 };
 
-static_assert(offsetof(HostServices, window) == 16, "window");
-static_assert(offsetof(HostServices, GetAppExtensionData) == 292, "GetAppExtensionData");
-static_assert(offsetof(HostServices, SetAppExtensionData) == 296, "SetAppExtensionData");
-static_assert(offsetof(HostServices, InsertProperties) == 340, "InsertProperties");
-static_assert(sizeof(HostServices) == 344, "HostServices covers the fields used");
+VEK_BINDING_ASSERT(offsetof(HostServices, window) == 16, "window");
+VEK_BINDING_ASSERT(offsetof(HostServices, GetAppExtensionData) == 292, "GetAppExtensionData");
+VEK_BINDING_ASSERT(offsetof(HostServices, SetAppExtensionData) == 296, "SetAppExtensionData");
+VEK_BINDING_ASSERT(offsetof(HostServices, InsertProperties) == 340, "InsertProperties");
+VEK_BINDING_ASSERT(sizeof(HostServices) == 344, "HostServices covers the fields used");

@@ -11,5 +11,5 @@ struct ObjectHeader {
     uint8_t hostFields12[184 - 12];
 };
 
-static_assert(offsetof(ObjectHeader, runHeader) == 8, "runHeader");
-static_assert(sizeof(ObjectHeader) == 184, "ObjectHeader size");
+VEK_BINDING_ASSERT(offsetof(ObjectHeader, runHeader) == 8, "runHeader");
+VEK_BINDING_ASSERT(sizeof(ObjectHeader) == 184, "ObjectHeader size");

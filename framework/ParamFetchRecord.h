@@ -8,12 +8,12 @@
 struct RunData;
 
 // Called by expression bodies, once per parameter in order (type 1: text).
-using ParamFetchStepFn = int32_t(VEK_STDCALL*)(RunData* object, int32_t cookie, int32_t type);
+using ParamFetchStepFn = vek::HostValue(VEK_STDCALL*)(RunData* object, int32_t cookie, int32_t type);
 
 struct ParamFetchRecord {
     RunData* object;
     ParamFetchStepFn fetch;
 };
 
-static_assert(sizeof(ParamFetchRecord) == 8, "ParamFetchRecord size");
-static_assert(offsetof(ParamFetchRecord, fetch) == 4, "fetch");
+VEK_BINDING_ASSERT(sizeof(ParamFetchRecord) == 8, "ParamFetchRecord size");
+VEK_BINDING_ASSERT(offsetof(ParamFetchRecord, fetch) == 4, "fetch");

@@ -94,6 +94,15 @@ void ReleaseRecords(Registry& registry) {
     }
 }
 
+void ReleaseTables(Registry& registry) {
+    for (KindTables* tables : {&registry.conditions, &registry.actions, &registry.expressions}) {
+        std::free(tables->info.words);
+        tables->info = InfoArray();
+        std::free(tables->handlers);
+        tables->handlers = nullptr;
+    }
+}
+
 const uint16_t* FindInfoEntry(const InfoArray& info, int16_t code) {
     size_t at = 0;
     for (size_t entry = 0; entry < info.entryCount && at + 5 <= info.wordCount; ++entry) {

@@ -48,6 +48,8 @@ void Register(Registry& registry, const AceRegistration* registrations, size_t c
 void BuildTables(Registry& registry);
 // Frees what Register allocated (the lists and the records' arrays).
 void ReleaseRecords(Registry& registry);
+// Frees what BuildTables made.
+void ReleaseTables(Registry& registry);
 
 // The entry (its word 0) whose code word equals code, or null. Steps from
 // entry to entry by 5 + 2n words and never past the last entry.

@@ -60,14 +60,14 @@ VEK_EXPORT int16_t VEK_STDCALL CreateRunObject(RunData* object, EditData* edit, 
     object->paramFetch = fetch;
     const char* slots[vek::kExtensionSlots];
     CollectSlotAddresses(edit, slots);
-    object->engineerMagic = vek::kRunDataEngineerMagic;
-    object->engineerTag = vek::kEngineerTag;
-    object->engineer = vek::MakeEngineerRecord(edit->extensionCount, slots, object);
-    object->core = nullptr;
+    object->contract.engineerMagic = vek::kRunDataEngineerMagic;
+    object->contract.engineerTag = vek::kEngineerTag;
+    object->contract.engineer = vek::MakeEngineerRecord(edit->extensionCount, slots, object);
+    object->contract.core = nullptr;
 #if !defined(VEK_RUNTIME_ONLY)
     object->soundCache = vek::AppSoundCache(object);
 #endif
-    object->cachingEnabled = edit->cacheAtStartup != 0 ? 1 : 0;
+    object->contract.cachingEnabled = edit->cacheAtStartup != 0 ? 1 : 0;
     return 0;
 }
 
@@ -85,7 +85,7 @@ VEK_EXPORT int16_t VEK_STDCALL DisplayRunObject(RunData*) { return 0; }
 #if defined(VEK_RUNTIME_ONLY)
 VEK_EXPORT void VEK_STDCALL StartApp(HostServices*, void*) {}
 VEK_EXPORT void VEK_STDCALL EndApp(HostServices*, void*) {}
-VEK_EXPORT void* VEK_STDCALL GetDebugTree(int32_t) { return nullptr; }
+VEK_EXPORT void* VEK_STDCALL GetDebugTree(vek::HostValue) { return nullptr; }
 #else
 VEK_EXPORT void VEK_STDCALL StartApp(HostServices* services, void* application) {
     vek::OnStartApp(services, application);
@@ -93,7 +93,7 @@ VEK_EXPORT void VEK_STDCALL StartApp(HostServices* services, void* application) 
 VEK_EXPORT void VEK_STDCALL EndApp(HostServices* services, void* application) {
     vek::OnEndApp(services, application);
 }
-VEK_EXPORT void* VEK_STDCALL GetDebugTree(int32_t) {
+VEK_EXPORT void* VEK_STDCALL GetDebugTree(vek::HostValue) {
     static const int16_t kEmptyTree[] = {-1};
     return const_cast<int16_t*>(kEmptyTree);
 }

@@ -9,10 +9,10 @@ struct RunData;
 
 // Each call answers the next parameter of the running action: kind -1 a text
 // pointer, kind 0 an integer. Called by action bodies.
-using FetchActionParameterFn = int32_t(VEK_STDCALL*)(RunData* object, int32_t kind, int32_t zero);
+using FetchActionParameterFn = vek::HostValue(VEK_STDCALL*)(RunData* object, int32_t kind, int32_t zero);
 // First and later parameters of the expression being evaluated (type 1: text).
 // Called by the ParamFetchRecord steps.
-using FetchExpressionParameterFn = int32_t(VEK_STDCALL*)(RunData* object, int32_t type, int32_t cookie);
+using FetchExpressionParameterFn = vek::HostValue(VEK_STDCALL*)(RunData* object, int32_t type, int32_t cookie);
 
 struct RunHeader {
     uint8_t hostFields0[24];
@@ -26,9 +26,9 @@ struct RunHeader {
     HostServices* services;
 };
 
-static_assert(offsetof(RunHeader, application) == 24, "application");
-static_assert(offsetof(RunHeader, FetchFirstExpressionParameter) == 876, "first expression parameter");
-static_assert(offsetof(RunHeader, FetchNextExpressionParameter) == 880, "next expression parameter");
-static_assert(offsetof(RunHeader, FetchActionParameter) == 928, "action parameter");
-static_assert(offsetof(RunHeader, services) == 1268, "services");
-static_assert(sizeof(RunHeader) == 1272, "RunHeader covers the fields used");
+VEK_BINDING_ASSERT(offsetof(RunHeader, application) == 24, "application");
+VEK_BINDING_ASSERT(offsetof(RunHeader, FetchFirstExpressionParameter) == 876, "first expression parameter");
+VEK_BINDING_ASSERT(offsetof(RunHeader, FetchNextExpressionParameter) == 880, "next expression parameter");
+VEK_BINDING_ASSERT(offsetof(RunHeader, FetchActionParameter) == 928, "action parameter");
+VEK_BINDING_ASSERT(offsetof(RunHeader, services) == 1268, "services");
+VEK_BINDING_ASSERT(sizeof(RunHeader) == 1272, "RunHeader covers the fields used");

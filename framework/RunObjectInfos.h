@@ -19,14 +19,14 @@ struct RunObjectInfos {
     int16_t objectVersion;     // 1
 };
 
-static_assert(offsetof(RunObjectInfos, actionRoutines) == 4, "actionRoutines");
-static_assert(offsetof(RunObjectInfos, expressionRoutines) == 8, "expressionRoutines");
-static_assert(offsetof(RunObjectInfos, conditionCount) == 12, "conditionCount");
-static_assert(offsetof(RunObjectInfos, actionCount) == 14, "actionCount");
-static_assert(offsetof(RunObjectInfos, expressionCount) == 16, "expressionCount");
-static_assert(offsetof(RunObjectInfos, editDataSize) == 18, "editDataSize");
-static_assert(offsetof(RunObjectInfos, hostField20) == 20, "host field 20");
-static_assert(offsetof(RunObjectInfos, hostField24) == 24, "host field 24");
-static_assert(offsetof(RunObjectInfos, hostField26) == 26, "host field 26");
-static_assert(offsetof(RunObjectInfos, identifier) == 28, "identifier");
-static_assert(offsetof(RunObjectInfos, objectVersion) == 32, "objectVersion");
+VEK_BINDING_ASSERT(offsetof(RunObjectInfos, actionRoutines) == 4, "actionRoutines");
+VEK_BINDING_ASSERT(offsetof(RunObjectInfos, expressionRoutines) == 8, "expressionRoutines");
+VEK_BINDING_ASSERT(offsetof(RunObjectInfos, conditionCount) == 12, "conditionCount");
+VEK_BINDING_ASSERT(offsetof(RunObjectInfos, actionCount) == 14, "actionCount");
+VEK_BINDING_ASSERT(offsetof(RunObjectInfos, expressionCount) == 16, "expressionCount");
+VEK_BINDING_ASSERT(offsetof(RunObjectInfos, editDataSize) == 18, "editDataSize");
+VEK_BINDING_ASSERT(offsetof(RunObjectInfos, hostField20) == 20, "host field 20");
+VEK_BINDING_ASSERT(offsetof(RunObjectInfos, hostField24) == 24, "host field 24");
+VEK_BINDING_ASSERT(offsetof(RunObjectInfos, hostField26) == 26, "host field 26");
+VEK_BINDING_ASSERT(offsetof(RunObjectInfos, identifier) == 28, "identifier");
+VEK_BINDING_ASSERT(offsetof(RunObjectInfos, objectVersion) == 32, "objectVersion");

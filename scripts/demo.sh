@@ -2,18 +2,16 @@
 # The main job: vekhost renders the demo scene through the engineers into
 # out/demo.wav and out/demo.png, after listing the plug-ins and checking the
 # demo's sounds. VEK_DEMO_TARGET picks the build of vekhost that runs:
-#   native - the Linux vekhost, against build/native/dist (the default)
-#   win32  - the Windows vekhost under Wine, against dist/, writing into
-#            out/win32/ (`make demo-win32` runs it in the guest)
+#   host  - the 64-bit Linux vekhost, against build/host/dist (the default)
+#   win32 - the Windows vekhost under Wine, against dist/, writing into
+#           out/win32/ (`make demo-win32` runs it in the guest)
 # Nothing is built here; `make demo` builds first.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-# LeakSanitizer cannot run under the 32-bit emulator some machines need.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export VEK_WINE_DLL_PATH="$here/dist"
 
-target=${VEK_DEMO_TARGET:-native}
+target=${VEK_DEMO_TARGET:-host}
 run=()
 suffix=""
 out=out
@@ -25,12 +23,12 @@ case "$target" in
     run=(scripts/wine-run.sh)
     out=out/win32
     ;;
-  native)
-    bin=build/native/tools/vekhost
-    extensions=build/native/dist/Extensions
+  host)
+    bin=build/host/tools/vekhost
+    extensions=build/host/dist/Extensions
     ;;
   *)
-    echo "VEK_DEMO_TARGET must be win32 or native" >&2
+    echo "VEK_DEMO_TARGET must be win32 or host" >&2
     exit 2
     ;;
 esac

@@ -1,34 +1,52 @@
 #!/usr/bin/env bash
-# Runs the test suites: native (ASan/UBSan) here, and win32 in the guest
+# Runs the test suites: host (64-bit Linux, ASan/UBSan/LeakSanitizer) and
+# linux32 (32-bit Linux, ASan/UBSan) here, and win32 in the guest
 # (scripts/guest/), where Wine runs the Windows programs on the real dist/.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-targets=${1:-native win32}
+targets=${1:-host linux32 win32}
 status=0
 
-# LeakSanitizer cannot run under the 32-bit emulator some machines need.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+. "$here/scripts/i386-emulation.sh"
 
-run_native() {
-  ctest --test-dir build/native --output-on-failure || status=1
+run_host() {
+  ctest --test-dir build/host --output-on-failure || status=1
 }
 
-# The Linux build renders the demo scene from sounds it makes; the guest
-# renders the same scene from the same sounds through the win32 vekhost and
-# DLLs, and the two renders must be equal sample for sample. The Linux build
-# also makes the codec fixtures with its decodes of them, which the win32
-# suite's decodes are compared with (codecs/).
+run_linux32() {
+  if i386_emulated; then
+    # LeakSanitizer stops the process's threads with ptrace, which qemu's
+    # user-mode emulator does not offer: it would hang at exit.
+    echo "NOTE: 32-bit programs run under qemu's user-mode emulator here; LeakSanitizer is off for this suite."
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+      ctest --test-dir build/linux32 --output-on-failure || status=1
+  else
+    ctest --test-dir build/linux32 --output-on-failure || status=1
+  fi
+}
+
+# The demo scene rendered from the same sounds by every build must come out
+# the same sample for sample: the 64-bit Linux build makes the sounds and
+# renders them, the 32-bit one renders them too, and the guest renders them
+# through the win32 vekhost and DLLs. The 64-bit Linux build also makes the
+# codec fixtures with its decodes of them, which the win32 suite's decodes
+# are compared with (codecs/).
 compare=build/compare
+render_linux() {
+  local build=$1
+  ASAN_OPTIONS=${ASAN_OPTIONS:-}${2:+${ASAN_OPTIONS:+:}$2} "$build/tools/vekhost/vekhost" render \
+    "$compare/demo.scene" -o "$compare/$(basename "$build").wav" --extensions "$build/dist/Extensions" >/dev/null
+}
 prepare_comparison() {
-  local native=build/native
   rm -rf "$compare"
   mkdir -p "$compare/codecs"
   cp tools/vekhost/demo/demo.scene "$compare/"
-  "$native/tools/vekhost/vekhost-sounds" "$compare" >/dev/null &&
-    "$native/tools/vekhost/vekhost" render "$compare/demo.scene" -o "$compare/linux.wav" \
-      --extensions "$native/dist/Extensions" >/dev/null &&
-    "$native/testing/vek-codec-fixtures" "$compare/codecs"
+  local linux32_options=""
+  i386_emulated && linux32_options=detect_leaks=0
+  build/host/tools/vekhost/vekhost-sounds "$compare" >/dev/null &&
+    render_linux build/host && render_linux build/linux32 "$linux32_options" &&
+    build/host/testing/vek-codec-fixtures "$compare/codecs"
 }
 
 run_win32() {
@@ -36,7 +54,7 @@ run_win32() {
   ctest --test-dir build/win32 --output-on-failure -LE wine || status=1
   local scene=""
   if prepare_comparison; then scene=$compare; else
-    echo "the Linux build could not make the demo render and the codec fixtures for the comparisons"; status=1
+    echo "the Linux builds could not make the demo renders and the codec fixtures for the comparisons"; status=1
   fi
   # Everything that runs under Wine, in one boot of the guest, which sees the
   # project's copy at the project's own path.
@@ -44,8 +62,11 @@ run_win32() {
     --back build/win32/tests/screenshots -- \
     env ${scene:+VEK_CODEC_REFERENCE="$here/$scene/codecs"} scripts/guest/win32-suite.sh $scene || status=1
   if [ -n "$scene" ]; then
-    echo "== the demo scene: the win32 render against the Linux render"
-    python3 scripts/compare-renders.py "$scene/linux.wav" "$scene/win32.wav" || status=1
+    echo "== the demo scene: the 32-bit Linux and the win32 renders against the 64-bit Linux render"
+    for other in linux32 win32; do
+      printf '%s: ' "$other"
+      python3 scripts/compare-renders.py "$scene/host.wav" "$scene/$other.wav" || status=1
+    done
   fi
 }
 

@@ -5,7 +5,8 @@ set -euo pipefail
 
 # The guest in which the win32 programs run under Wine is made from Debian's
 # packages by mmdebstrap and booted with qemu-system (scripts/guest/).
-need_pkgs=(cmake make g++ g++-multilib python3 libsndfile1-dev:i386 libbenchmark-dev:i386
+need_pkgs=(cmake make g++ g++-multilib python3 libsndfile1-dev:amd64 libsndfile1-dev:i386
+           libbenchmark-dev:amd64 libbenchmark-dev:i386
            g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
            googletest libstb-dev dpkg-dev qemu-user-static
            qemu-system-x86 mmdebstrap busybox-static e2fsprogs)
@@ -43,7 +44,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# Some kernels run 64-bit user code only. Then the 32-bit Linux test build
+# Some kernels run 64-bit user code only. Then the linux32 test build
 # runs through qemu's user-mode emulator, registered for i386 ELF files with
 # binfmt_misc. The probe is the 32-bit dynamic loader, itself a program.
 enable_i386_emulation() {

@@ -115,11 +115,8 @@ void CoreStandIn::SetDeckFrequency(int32_t deck, float multiplier) {
 }
 
 void CoreStandIn::Adopt(void* runData, size_t runDataSize) {
-    auto* tail = reinterpret_cast<uint8_t*>(runData) + runDataSize - 16;
-    AudioCore* self = this;
-    std::memcpy(tail, &self, sizeof self);
-    EngineerRecord* engineer = nullptr;
-    std::memcpy(&engineer, tail + 4, sizeof engineer);
+    WriteContractCore(runData, runDataSize, this);
+    EngineerRecord* engineer = ReadCoreContract(runData, runDataSize).engineer;
     if (engineer == nullptr) return;
     engineer->core = this;
     engineer->registerExtensions(engineer);

@@ -11,6 +11,7 @@
 #include "engineer/AudioCore.h"
 #include "engineer/EngineerRecord.h"
 #include "engineer/StreamRecord.h"
+#include "framework/CoreContract.h"
 
 namespace vek::testing {
 

@@ -20,7 +20,7 @@ struct EngineerExports {
     int16_t(VEK_STDCALL* HandleRunObject)(void*) = nullptr;
     void(VEK_STDCALL* StartApp)(HostServices*, void*) = nullptr;
     void(VEK_STDCALL* EndApp)(HostServices*, void*) = nullptr;
-    void*(VEK_STDCALL* GetDebugTree)(int32_t) = nullptr;
+    void*(VEK_STDCALL* GetDebugTree)(HostValue) = nullptr;
     void*(VEK_STDCALL* GetActionInfos)(int32_t, int32_t) = nullptr;
     void*(VEK_STDCALL* GetExpressionInfos)(int32_t, int32_t) = nullptr;
     VekGrabInfosFn VekGrabInfos = nullptr;

@@ -43,14 +43,14 @@ std::vector<uint8_t> HostStandIn::NewRunObject(size_t size) {
 
 void HostStandIn::QueueActionText(const std::string& text) {
     texts_.push_back(text);
-    actionParams_.push_back(int32_t(reinterpret_cast<intptr_t>(texts_.back().c_str())));
+    actionParams_.push_back(HostValueOfText(texts_.back().c_str()));
 }
 
 void HostStandIn::QueueActionInteger(int32_t value) { actionParams_.push_back(value); }
 
 void HostStandIn::QueueExpressionText(const std::string& text) {
     texts_.push_back(text);
-    expressionParams_.push_back(int32_t(reinterpret_cast<intptr_t>(texts_.back().c_str())));
+    expressionParams_.push_back(HostValueOfText(texts_.back().c_str()));
 }
 
 void* HostStandIn::ExtensionData(void* application, void* module) const {
@@ -62,29 +62,29 @@ static HostStandIn* HostOf(RunData* object) {
     return HostStandIn::FromRunHeader(reinterpret_cast<ObjectHeader*>(object)->runHeader);
 }
 
-int32_t VEK_STDCALL HostStandIn::FetchActionParameter(RunData* object, int32_t kind, int32_t) {
+HostValue VEK_STDCALL HostStandIn::FetchActionParameter(RunData* object, int32_t kind, int32_t) {
     HostStandIn* host = HostOf(object);
     host->fetchLog_.push_back("action " + std::to_string(kind));
     if (host->actionParams_.empty()) return 0;
-    const int32_t value = host->actionParams_.front();
+    const HostValue value = host->actionParams_.front();
     host->actionParams_.pop_front();
     return value;
 }
 
-int32_t HostStandIn::NextExpressionParameter() {
+HostValue HostStandIn::NextExpressionParameter() {
     if (expressionParams_.empty()) return 0;
-    const int32_t value = expressionParams_.front();
+    const HostValue value = expressionParams_.front();
     expressionParams_.pop_front();
     return value;
 }
 
-int32_t VEK_STDCALL HostStandIn::FetchFirstExpressionParameter(RunData* object, int32_t type, int32_t cookie) {
+HostValue VEK_STDCALL HostStandIn::FetchFirstExpressionParameter(RunData* object, int32_t type, int32_t cookie) {
     HostStandIn* host = HostOf(object);
     host->fetchLog_.push_back("first " + std::to_string(type) + " " + std::to_string(cookie));
     return host->NextExpressionParameter();
 }
 
-int32_t VEK_STDCALL HostStandIn::FetchNextExpressionParameter(RunData* object, int32_t type, int32_t cookie) {
+HostValue VEK_STDCALL HostStandIn::FetchNextExpressionParameter(RunData* object, int32_t type, int32_t cookie) {
     HostStandIn* host = HostOf(object);
     host->fetchLog_.push_back("next " + std::to_string(type) + " " + std::to_string(cookie));
     return host->NextExpressionParameter();

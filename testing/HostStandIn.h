@@ -55,14 +55,14 @@ public:
     static HostStandIn* FromServices(HostServices* services);
 
 private:
-    static int32_t VEK_STDCALL FetchActionParameter(RunData* object, int32_t kind, int32_t zero);
-    static int32_t VEK_STDCALL FetchFirstExpressionParameter(RunData* object, int32_t type, int32_t cookie);
-    static int32_t VEK_STDCALL FetchNextExpressionParameter(RunData* object, int32_t type, int32_t cookie);
+    static HostValue VEK_STDCALL FetchActionParameter(RunData* object, int32_t kind, int32_t zero);
+    static HostValue VEK_STDCALL FetchFirstExpressionParameter(RunData* object, int32_t type, int32_t cookie);
+    static HostValue VEK_STDCALL FetchNextExpressionParameter(RunData* object, int32_t type, int32_t cookie);
     static void* VEK_STDCALL GetAppExtensionData(void* application, void* module);
     static void VEK_STDCALL SetAppExtensionData(void* application, void* module, void* data);
     static void VEK_STDCALL InsertProperties(EditData* edit, int32_t a, const PropertyEntry* table, int32_t b,
                                              int32_t c);
-    int32_t NextExpressionParameter();
+    HostValue NextExpressionParameter();
 
     struct RunHeaderBlock {
         RunHeader header;
@@ -72,8 +72,8 @@ private:
         HostServices services;
         HostStandIn* owner;
     } services_{};
-    std::deque<int32_t> actionParams_;
-    std::deque<int32_t> expressionParams_;
+    std::deque<HostValue> actionParams_;
+    std::deque<HostValue> expressionParams_;
     std::deque<std::string> texts_;  // keeps served texts alive
     std::vector<std::string> fetchLog_;
     std::map<std::pair<void*, void*>, void*> appData_;

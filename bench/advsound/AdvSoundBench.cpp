@@ -88,7 +88,7 @@ const Files& TheFiles() {
 // This engineer's own engineer record, with its owner's caching switch.
 struct OwnEngineer {
     explicit OwnEngineer(bool caching) {
-        owner.cachingEnabled = caching;
+        owner.contract.cachingEnabled = caching;
         record = vek::MakeEngineerRecord(0, nullptr, &owner);
         core.findOverride = record;
     }
@@ -269,7 +269,7 @@ struct WaveEngineer {
         object = host.NewRunObject(size_t(library.exports().GetRunObjectDataSize(0, 0)));
         library.exports().CreateRunObject(object.data(), &edit, 0);
         core.Adopt(object.data(), object.size());
-        std::memcpy(&engineer, object.data() + object.size() - 12, sizeof engineer);
+        engineer = vek::ReadCoreContract(object.data(), object.size()).engineer;
     }
     ~WaveEngineer() {
         if (engineer == nullptr) return;

@@ -39,7 +39,7 @@ struct Sound {
     ~Sound() { std::free(engineer); }
 
     StreamRecord* Open(bool caching) {
-        owner.cachingEnabled = caching ? 1 : 0;
+        owner.contract.cachingEnabled = caching ? 1 : 0;
         StreamRecord* stream = vek::CreateWaveStream(engineer, path.c_str());
         if (stream == nullptr) return nullptr;
         stream->loopsLeft = -1;  // each pass of a benchmark goes on where the last ended
@@ -116,7 +116,7 @@ void BM_FreadPieces(benchmark::State& state) {
 
 void BM_WaveMemoryCreate(benchmark::State& state) {
     Sound& sound = TheSound();
-    sound.owner.cachingEnabled = 1;
+    sound.owner.contract.cachingEnabled = 1;
     for (auto _ : state) {
         StreamRecord* stream = vek::CreateWaveStream(sound.engineer, sound.path.c_str());
         if (stream == nullptr || stream->open(stream) != 0) state.SkipWithError("the sound could not be made");

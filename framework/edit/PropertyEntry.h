@@ -13,9 +13,9 @@ struct PropertyEntry {
     int32_t hostValue20;
 };
 
-static_assert(sizeof(PropertyEntry) == 24, "PropertyEntry size");
-static_assert(offsetof(PropertyEntry, title) == 4, "title");
-static_assert(offsetof(PropertyEntry, description) == 8, "description");
-static_assert(offsetof(PropertyEntry, hostValue12) == 12, "host value");
-static_assert(offsetof(PropertyEntry, hostValue16) == 16, "host value");
-static_assert(offsetof(PropertyEntry, hostValue20) == 20, "host value");
+VEK_BINDING_ASSERT(sizeof(PropertyEntry) == 24, "PropertyEntry size");
+VEK_BINDING_ASSERT(offsetof(PropertyEntry, title) == 4, "title");
+VEK_BINDING_ASSERT(offsetof(PropertyEntry, description) == 8, "description");
+VEK_BINDING_ASSERT(offsetof(PropertyEntry, hostValue12) == 12, "host value");
+VEK_BINDING_ASSERT(offsetof(PropertyEntry, hostValue16) == 16, "host value");
+VEK_BINDING_ASSERT(offsetof(PropertyEntry, hostValue20) == 20, "host value");

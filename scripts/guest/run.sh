@@ -107,6 +107,10 @@ if [ $status = 124 ] || [ $status = 137 ]; then
 else
   echo "guest: the run ended without an exit status (qemu status $status): the guest did not boot or crashed" >&2
 fi
-echo "guest: the console's last lines:" >&2
-tail -n 40 "$run/console.log" >&2 2>/dev/null || true
+if [ -s "$run/console.log" ]; then
+  echo "guest: the console's last lines:" >&2
+  tail -n 40 "$run/console.log" >&2
+else
+  echo "guest: the console is empty" >&2
+fi
 exit 1

@@ -184,7 +184,7 @@ RunObject::RunObject(bool startApp, bool adopt) {
 }
 
 RunObject::~RunObject() {
-    EngineerRecord* engineer = data()->engineer;
+    EngineerRecord* engineer = data()->contract.engineer;
     DestroyRunObject(data(), 0);
     std::free(engineer);  // the core's to free; this test plays the core
     EndApp(host.services(), host.application());

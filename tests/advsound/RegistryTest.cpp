@@ -101,7 +101,7 @@ TEST(AdvSoundRegistry, ExpressionWrapperRestartsParameterFetching) {
     EXPECT_EQ(vek::FetchExpressionText(object, 43), nullptr);
     EXPECT_EQ(host.fetchLog().back(), "next 1 43");
     DestroyRunObject(object, 0);
-    std::free(object->engineer);
+    std::free(object->contract.engineer);
 }
 
 }  // namespace

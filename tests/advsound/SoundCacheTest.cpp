@@ -289,7 +289,7 @@ TEST(SoundCacheAdd, CapturesThroughTheEnginesOwnFileStreams) {
         ASSERT_TRUE(advtest::WriteSound(path, c.shape));
         const std::vector<uint8_t> expected = advtest::BytesOf(advtest::DecodeWithLibsndfile(path));
         RunData owner{};
-        owner.cachingEnabled = c.caching;
+        owner.contract.cachingEnabled = c.caching;
         EngineerRecord* engineer = vek::MakeEngineerRecord(0, nullptr, &owner);
         CoreStandIn core;
         core.findOverride = engineer;

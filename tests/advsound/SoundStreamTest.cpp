@@ -52,7 +52,7 @@ struct CacheBench {
 // A file stream of this engineer, with its owner's caching switch.
 struct FileBench {
     explicit FileBench(bool caching) {
-        owner.cachingEnabled = caching;
+        owner.contract.cachingEnabled = caching;
         engineer = vek::MakeEngineerRecord(0, nullptr, &owner);
         engineer->core = &core;
     }

@@ -26,7 +26,7 @@ constexpr int kSetFiletypes = 8;
 
 int16_t RunAction(int code, RunData* object, const char* text = nullptr) {
     auto handler = reinterpret_cast<vek::ActionHandler>(vek::ModuleRegistry().actions.handlers[code]);
-    return handler(object, int32_t(reinterpret_cast<intptr_t>(text)), 0);
+    return handler(object, vek::HostValueOfText(text), 0);
 }
 
 TEST(AdvSoundOptions, CachingFollowsTheStoredFlagThenTheActions) {
@@ -37,13 +37,13 @@ TEST(AdvSoundOptions, CachingFollowsTheStoredFlagThenTheActions) {
         EditData edit{};
         edit.cacheAtStartup = stored;
         ASSERT_EQ(CreateRunObject(object, &edit, 0), 0);
-        EXPECT_EQ(object->cachingEnabled, stored);
+        EXPECT_EQ(object->contract.cachingEnabled, stored);
         EXPECT_EQ(RunAction(kDisableCaching, object), 0);
-        EXPECT_EQ(object->cachingEnabled, 0);
+        EXPECT_EQ(object->contract.cachingEnabled, 0);
         EXPECT_EQ(RunAction(kEnableCaching, object), 0);
-        EXPECT_EQ(object->cachingEnabled, 1);
+        EXPECT_EQ(object->contract.cachingEnabled, 1);
         DestroyRunObject(object, 0);
-        std::free(object->engineer);
+        std::free(object->contract.engineer);
     }
 }
 
@@ -64,12 +64,12 @@ TEST(AdvSoundOptions, SetEngineerFiletypesReregistersThroughOneFreshRecord) {
     ASSERT_EQ(core.CallStrings(), expected);
     const void* fresh = core.calls()[0].record;
     for (const vek::testing::CoreCall& call : core.calls()) EXPECT_EQ(call.record, fresh) << call.op;
-    EXPECT_NE(fresh, object->engineer);
+    EXPECT_NE(fresh, object->contract.engineer);
     EXPECT_EQ(static_cast<const EngineerRecord*>(fresh)->owner, object);
 
     DestroyRunObject(object, 0);
     std::free(const_cast<void*>(fresh));  // the records are the core's; the test plays the core
-    std::free(object->engineer);
+    std::free(object->contract.engineer);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 extern "C" {
 int16_t VEK_STDCALL CreateRunObject(RunData* object, EditData* edit, int32_t);
 int16_t VEK_STDCALL DestroyRunObject(RunData* object, int32_t);
-void* VEK_STDCALL GetDebugTree(int32_t);
+void* VEK_STDCALL GetDebugTree(vek::HostValue);
 int32_t VEK_STDCALL GetProperties(int32_t, int32_t, int32_t);
 int32_t VEK_STDCALL IsPropEnabled(int32_t, int32_t, int32_t);
 int32_t VEK_STDCALL GetTextFont(int32_t, int32_t, int32_t, int32_t, int32_t);
@@ -40,7 +40,7 @@ protected:
     void TearDown() override {
         if (object_ == nullptr) return;
         DestroyRunObject(object_, 0);
-        std::free(object_->engineer);  // the core's to free; this test plays the core
+        std::free(object_->contract.engineer);  // the core's to free; this test plays the core
     }
     vek::testing::HostStandIn host_;
     std::vector<uint8_t> block_;
@@ -53,21 +53,21 @@ TEST_F(WaveRunObject, DamagedStoredDataStaysInsideTheSlots) {
     edit.extensionCount = 1000;
     edit.cacheAtStartup = 7;
     Create(edit);
-    EngineerRecord* engineer = object_->engineer;
+    EngineerRecord* engineer = object_->contract.engineer;
     ASSERT_NE(engineer, nullptr);
     EXPECT_EQ(engineer->extensionCount, 64);
     EXPECT_STREQ(engineer->extensions[63], "xxxxxxxxxxxx");
-    EXPECT_EQ(object_->cachingEnabled, 1);
+    EXPECT_EQ(object_->contract.cachingEnabled, 1);
 }
 
 TEST_F(WaveRunObject, NoStoredExtensionsStillMakesARecord) {
     EditData edit{};
     Create(edit);
-    ASSERT_NE(object_->engineer, nullptr);
-    EXPECT_EQ(object_->engineer->extensionCount, 0);
-    EXPECT_EQ(object_->engineer->owner, object_);
-    EXPECT_EQ(object_->cachingEnabled, 0);
-    EXPECT_EQ(object_->core, nullptr);
+    ASSERT_NE(object_->contract.engineer, nullptr);
+    EXPECT_EQ(object_->contract.engineer->extensionCount, 0);
+    EXPECT_EQ(object_->contract.engineer->owner, object_);
+    EXPECT_EQ(object_->contract.cachingEnabled, 0);
+    EXPECT_EQ(object_->contract.core, nullptr);
     ASSERT_NE(object_->paramFetch, nullptr);
     EXPECT_EQ(object_->paramFetch->object, object_);
     EXPECT_EQ(object_->paramFetch->fetch, vek::FetchFirstParameterStep);
@@ -76,9 +76,9 @@ TEST_F(WaveRunObject, NoStoredExtensionsStillMakesARecord) {
 TEST_F(WaveRunObject, DestroyLeavesTheEngineerRecord) {
     EditData edit{};
     Create(edit);
-    EngineerRecord* engineer = object_->engineer;
+    EngineerRecord* engineer = object_->contract.engineer;
     DestroyRunObject(object_, 0);
-    EXPECT_EQ(object_->engineer, engineer);
+    EXPECT_EQ(object_->contract.engineer, engineer);
     EXPECT_EQ(std::memcmp(engineer->magic, "VEKE", 4), 0);
     std::free(engineer);
     object_ = nullptr;
@@ -91,9 +91,9 @@ TEST_F(WaveRunObject, CachingActionsThroughTheHandlerTable) {
     auto enable = reinterpret_cast<vek::ActionHandler>(handlers[1]);
     auto disable = reinterpret_cast<vek::ActionHandler>(handlers[2]);
     EXPECT_EQ(enable(object_, 0, 0), 0);
-    EXPECT_EQ(object_->cachingEnabled, 1);
+    EXPECT_EQ(object_->contract.cachingEnabled, 1);
     EXPECT_EQ(disable(object_, 0, 0), 0);
-    EXPECT_EQ(object_->cachingEnabled, 0);
+    EXPECT_EQ(object_->contract.cachingEnabled, 0);
 }
 
 TEST(WaveInertExports, AnswerTheirConstants) {

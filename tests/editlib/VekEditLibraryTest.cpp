@@ -77,7 +77,7 @@ TEST_F(VekEditLibrary, StoredHandleFollowsTheTablePointer) {
     Slot<SetHandleOp>(object, 2)(object, library_);
     EXPECT_EQ(Slot<PointerOp>(object, 3)(object), library_) << "the last value stored";
     void* member;
-    std::memcpy(&member, static_cast<char*>(object) + 4, sizeof member);
+    std::memcpy(&member, static_cast<char*>(object) + vek::kEditObjectHandleOffset, sizeof member);
     EXPECT_EQ(member, library_);
     free_(static_cast<CVekEditDll*>(object));
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/Ace.h"
+#include "framework/CoreContract.h"
 #include "framework/EditData.h"
 #include "framework/RunData.h"
 #include "platform/Platform.h"
@@ -44,9 +45,7 @@ std::vector<uint8_t> MakeRunObject(vek::testing::EngineerLibrary& library, vek::
 }
 
 EngineerRecord* EngineerOf(std::vector<uint8_t>& object) {
-    EngineerRecord* engineer;
-    std::memcpy(&engineer, object.data() + object.size() - 12, sizeof engineer);
-    return engineer;
+    return vek::ReadCoreContract(object.data(), object.size()).engineer;
 }
 
 std::vector<uint8_t> PullToTheEnd(StreamRecord* stream) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engineer/EngineerRecord.h"
+#include "framework/RunData.h"
 #include "platform/Platform.h"
 #include "testing/CoreStandIn.h"
 #include "testing/EngineerLibrary.h"
@@ -26,11 +27,16 @@ struct Expected {
     int16_t expressions;
 };
 
+// The full build's run data, and the run-time-only build's, which has no soundCache.
+constexpr int16_t kAdvSoundRunDataSize = int16_t(sizeof(RunData));
+constexpr int16_t kWaveRunDataSize = int16_t(sizeof(RunData) - sizeof(RunData::soundCache));
+VEK_BINDING_ASSERT(kWaveRunDataSize == 208, "the Wave engineer's run data");
+
 const Expected kEngineers[] = {
     {"VekEng_Wave.mfx", 0x56455756, "PCM WAVE", "Allows for playback of PCM wave files in the Vek Audio System",
-     0x3F866666, 208, 3, 0},
+     0x3F866666, kWaveRunDataSize, 3, 0},
     {"VekEng_AdvSound.mfx", 0x56454153, "Advanced Sound",
-     "Allows for playback of cached wave files in the Vek Audio System", 0x3F8F5C29, 212, 13, 1},
+     "Allows for playback of cached wave files in the Vek Audio System", 0x3F8F5C29, kAdvSoundRunDataSize, 13, 1},
 };
 
 std::string PathOf(const char* file) {
@@ -127,14 +133,12 @@ TEST_P(EngineerLibraries, RunObjectLifecycleFromStoredEditData) {
     std::vector<uint8_t> object = host.NewRunObject(size_t(e.dataSize));
     EXPECT_EQ(x.CreateRunObject(object.data(), &edit, 0), 0);
 
-    uint8_t* tail = object.data() + object.size() - 20;
-    EXPECT_EQ(tail[0], 1) << "cachingEnabled from cacheAtStartup";
-    uint32_t words[4];
-    std::memcpy(words, tail + 4, sizeof words);
-    EXPECT_EQ(words[0], 0u) << "core";
-    EXPECT_NE(words[1], 0u) << "engineer";
-    EXPECT_EQ(words[2], 8u);
-    EXPECT_EQ(words[3], 0x84543424u);
+    const CoreContract made = vek::ReadCoreContract(object.data(), object.size());
+    EXPECT_EQ(made.cachingEnabled, 1) << "cachingEnabled from cacheAtStartup";
+    EXPECT_EQ(made.core, nullptr);
+    EXPECT_NE(made.engineer, nullptr);
+    EXPECT_EQ(made.engineerTag, 8);
+    EXPECT_EQ(made.engineerMagic, 0x84543424u);
 
     vek::testing::CoreStandIn core;
     core.Adopt(object.data(), object.size());
@@ -143,12 +147,11 @@ TEST_P(EngineerLibraries, RunObjectLifecycleFromStoredEditData) {
 
     EXPECT_EQ(x.HandleRunObject(object.data()), 1);
     EXPECT_EQ(x.DestroyRunObject(object.data(), 0), 0);
-    uint32_t engineerAfter;
-    std::memcpy(&engineerAfter, tail + 8, sizeof engineerAfter);
-    EXPECT_EQ(engineerAfter, words[1]) << "the engineer record stays the core's";
+    EXPECT_EQ(vek::ReadCoreContract(object.data(), object.size()).engineer, made.engineer)
+        << "the engineer record stays the core's";
     x.EndApp(host.services(), host.application());
     // The record is the core's; this test plays the core and frees it.
-    std::free(reinterpret_cast<void*>(uintptr_t(words[1])));
+    std::free(made.engineer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, EngineerLibraries, ::testing::ValuesIn(kEngineers),
@@ -170,15 +173,13 @@ TEST(AdvSoundLibrary, StartAppStoresTheCacheThatRunObjectsShareAndEndAppClearsIt
     ASSERT_NE(cache, nullptr);
 
     EditData edit{};
-    std::vector<uint8_t> object = host.NewRunObject(212);
+    std::vector<uint8_t> object = host.NewRunObject(sizeof(RunData));
     x.CreateRunObject(object.data(), &edit, 0);
     void* stored;
-    std::memcpy(&stored, object.data() + 188, sizeof stored);
+    std::memcpy(&stored, object.data() + offsetof(RunData, soundCache), sizeof stored);
     EXPECT_EQ(stored, cache);
     x.DestroyRunObject(object.data(), 0);
-    void* engineer;
-    std::memcpy(&engineer, object.data() + 200, sizeof engineer);
-    std::free(engineer);
+    std::free(vek::ReadCoreContract(object.data(), object.size()).engineer);
 
     x.StartApp(host.services(), host.application());  // a second start replaces the cache
     EXPECT_NE(host.ExtensionData(host.application(), module), nullptr);
@@ -195,15 +196,13 @@ TEST(AdvSoundLibrary, RunObjectWithoutStartAppHasNoCache) {
     ASSERT_TRUE(library.complete());
     vek::testing::HostStandIn host;
     EditData edit{};
-    std::vector<uint8_t> object = host.NewRunObject(212);
+    std::vector<uint8_t> object = host.NewRunObject(sizeof(RunData));
     library.exports().CreateRunObject(object.data(), &edit, 0);
     void* stored = reinterpret_cast<void*>(1);
-    std::memcpy(&stored, object.data() + 188, sizeof stored);
+    std::memcpy(&stored, object.data() + offsetof(RunData, soundCache), sizeof stored);
     EXPECT_EQ(stored, nullptr);
     library.exports().DestroyRunObject(object.data(), 0);
-    void* engineer;
-    std::memcpy(&engineer, object.data() + 200, sizeof engineer);
-    std::free(engineer);
+    std::free(vek::ReadCoreContract(object.data(), object.size()).engineer);
 }
 
 }  // namespace

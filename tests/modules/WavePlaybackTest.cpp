@@ -21,7 +21,7 @@ namespace {
 
 using vek::testing::CoreStandIn;
 using vek::testing::EngineerLibrary;
-using ActionRoutine = int16_t(VEK_STDCALL*)(void* object, int32_t param1, int32_t param2);
+using ActionRoutine = int16_t(VEK_STDCALL*)(void* object, vek::HostValue param1, vek::HostValue param2);
 
 constexpr int kSetFiletypes = 0;
 constexpr int kEnableCaching = 1;
@@ -120,7 +120,7 @@ TEST(WavePlayback, TheLoadedEngineerPlaysAGeneratedFileInBothModes) {
     // New file types through a fresh record, which makes streams for the same object.
     EXPECT_EQ(actions[kDisableCaching](object.data(), 0, 0), 0);
     const std::string text = ".snd .wave";
-    EXPECT_EQ(actions[kSetFiletypes](object.data(), int32_t(reinterpret_cast<intptr_t>(text.c_str())), 0), 0);
+    EXPECT_EQ(actions[kSetFiletypes](object.data(), vek::HostValueOfText(text.c_str()), 0), 0);
     const std::string renamed = folder.Write("generated.snd", vek::testing::WaveBytes(header, samples));
     EngineerRecord* fresh = core.FindEngineer(renamed.c_str(), nullptr);
     ASSERT_NE(fresh, nullptr);

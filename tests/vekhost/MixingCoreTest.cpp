@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -390,10 +391,11 @@ TEST(MixingCore, ErrorsCarryTheTimeOfTheOutput) {
 // --- Engineers by extension
 
 // An engineer object as the core finds it: run data ending in the contract
-// words, and a record whose registerExtensions hands over its list.
+// words, and a record whose registerExtensions hands over its list. Its
+// records come from the heap, as an engineer's do: the core frees them.
 struct FakeEngineer {
-    std::vector<uint8_t> runData = std::vector<uint8_t>(212, 0);
-    EngineerRecord record{};
+    std::vector<uint8_t> runData = std::vector<uint8_t>(sizeof(RunData), 0);
+    EngineerRecord& record = *NewRecord(reinterpret_cast<RunData*>(runData.data()));
     std::vector<const char*> extensions;
 
     static std::vector<FakeEngineer*>& All() {
@@ -403,15 +405,12 @@ struct FakeEngineer {
 
     explicit FakeEngineer(std::vector<const char*> list) : extensions(std::move(list)) {
         All().push_back(this);
-        std::memcpy(record.magic, vek::kEngineerMagic, 4);
-        record.owner = reinterpret_cast<RunData*>(runData.data());
         record.registerExtensions = Register;
-        const int32_t tag = vek::kEngineerTag;
-        const uint32_t magic = vek::kRunDataEngineerMagic;
-        EngineerRecord* self = &record;
-        std::memcpy(runData.data() + 212 - 12, &self, 4);
-        std::memcpy(runData.data() + 212 - 8, &tag, 4);
-        std::memcpy(runData.data() + 212 - 4, &magic, 4);
+        CoreContract contract{};
+        contract.engineer = &record;
+        contract.engineerTag = vek::kEngineerTag;
+        contract.engineerMagic = vek::kRunDataEngineerMagic;
+        std::memcpy(runData.data() + runData.size() - sizeof contract, &contract, sizeof contract);
     }
 
     ~FakeEngineer() { All().erase(std::find(All().begin(), All().end(), this)); }
@@ -423,13 +422,15 @@ struct FakeEngineer {
                     record->core->AddEngineerExtension(record, extension);
     }
 
-    // A fresh record of the same object, as "Set Engineer Filetypes" makes one.
-    EngineerRecord Fresh() const {
-        EngineerRecord fresh{};
-        std::memcpy(fresh.magic, vek::kEngineerMagic, 4);
-        fresh.owner = record.owner;
-        return fresh;
+    static EngineerRecord* NewRecord(RunData* owner) {
+        auto* made = static_cast<EngineerRecord*>(std::calloc(1, sizeof(EngineerRecord)));
+        std::memcpy(made->magic, vek::kEngineerMagic, 4);
+        made->owner = owner;
+        return made;
     }
+
+    // A fresh record of the same object, as "Set Engineer Filetypes" makes one.
+    EngineerRecord* Fresh() const { return NewRecord(record.owner); }
 };
 
 TEST(MixingCore, FindsEngineerObjectsAndTheirExtensionsThroughTheirRunData) {
@@ -438,9 +439,7 @@ TEST(MixingCore, FindsEngineerObjectsAndTheirExtensionsThroughTheirRunData) {
     MixingCore core(1);
     ASSERT_TRUE(core.Adopt(adv.runData.data(), adv.runData.size()));
     ASSERT_TRUE(core.Adopt(wave.runData.data(), wave.runData.size()));
-    AudioCore* written;
-    std::memcpy(&written, wave.runData.data() + 212 - 16, 4);
-    EXPECT_EQ(written, static_cast<AudioCore*>(&core));
+    EXPECT_EQ(vek::ReadCoreContract(wave.runData.data(), wave.runData.size()).core, static_cast<AudioCore*>(&core));
     EXPECT_EQ(wave.record.core, static_cast<AudioCore*>(&core));
 
     struct Lookup {
@@ -462,7 +461,7 @@ TEST(MixingCore, FindsEngineerObjectsAndTheirExtensionsThroughTheirRunData) {
     EXPECT_EQ(core.lookups().size(), sizeof lookups / sizeof lookups[0]);
 
     // A block that is not an engineer object is left alone.
-    std::vector<uint8_t> other(212, 0);
+    std::vector<uint8_t> other(sizeof(RunData), 0);
     EXPECT_FALSE(core.Adopt(other.data(), other.size()));
     EXPECT_FALSE(core.Adopt(wave.runData.data(), 100));
 }
@@ -475,18 +474,18 @@ TEST(MixingCore, AFreshRecordReplacesTheRegistrationOfItsObject) {
     core.Adopt(wave.runData.data(), wave.runData.size());
 
     // "Set Engineer Filetypes" with ".pcm": unregister, add, register, one fresh record.
-    EngineerRecord fresh = wave.Fresh();
-    core.UnregisterEngineer(&fresh);
-    core.AddEngineerExtension(&fresh, "pcm");
-    core.RegisterEngineer(&fresh);
-    EXPECT_EQ(fresh.core, static_cast<AudioCore*>(&core));
+    EngineerRecord* fresh = wave.Fresh();
+    core.UnregisterEngineer(fresh);
+    core.AddEngineerExtension(fresh, "pcm");
+    core.RegisterEngineer(fresh);
+    EXPECT_EQ(fresh->core, static_cast<AudioCore*>(&core));
     EXPECT_EQ(core.FindEngineer("a.wav", nullptr), &adv.record);
-    EXPECT_EQ(core.FindEngineer("a.pcm", nullptr), &fresh);
+    EXPECT_EQ(core.FindEngineer("a.pcm", nullptr), fresh);
 
     // An empty list leaves the object with no extension at all.
-    EngineerRecord empty = wave.Fresh();
-    core.UnregisterEngineer(&empty);
-    core.RegisterEngineer(&empty);
+    EngineerRecord* empty = wave.Fresh();
+    core.UnregisterEngineer(empty);
+    core.RegisterEngineer(empty);
     EXPECT_EQ(core.FindEngineer("a.pcm", nullptr), nullptr);
 
     // An object that is gone is never named again.

@@ -25,7 +25,7 @@ constexpr int kDisableCaching = 2;
 
 int16_t RunAction(int code, RunData* object, const char* text = nullptr) {
     auto handler = reinterpret_cast<ActionHandler>(ModuleRegistry().actions.handlers[code]);
-    return handler(object, int32_t(reinterpret_cast<intptr_t>(text)), 0);
+    return handler(object, vek::HostValueOfText(text), 0);
 }
 
 // A run object made by the export from stored data, found by the core.
@@ -43,12 +43,12 @@ public:
     ~WaveRunObject() {
         if (block_.empty()) return;
         DestroyRunObject(object(), 0);
-        std::free(object()->engineer);  // the record is the core's; the test plays the core
+        std::free(object()->contract.engineer);  // the record is the core's; the test plays the core
     }
 
     RunData* object() { return reinterpret_cast<RunData*>(block_.data()); }
     StreamHandle MakeStream(const std::string& path) {
-        return StreamHandle(object()->engineer->createStream(object()->engineer, path.c_str()));
+        return StreamHandle(object()->contract.engineer->createStream(object()->contract.engineer, path.c_str()));
     }
 
     HostStandIn host_;
@@ -66,7 +66,7 @@ TEST_F(WaveObject, CacheAtStartupPicksTheModeOfTheVeryFirstStreams) {
     for (uint8_t cache : {0, 1}) {
         WaveRunObject run;
         run.Create(cache);
-        EXPECT_EQ(run.object()->cachingEnabled, cache);
+        EXPECT_EQ(run.object()->contract.cachingEnabled, cache);
         StreamHandle stream = run.MakeStream(path);
         ASSERT_NE(stream, nullptr);
         EXPECT_EQ(WaveStateOf(stream.get()).caching, cache);
@@ -77,11 +77,11 @@ TEST_F(WaveObject, CacheAtStartupPicksTheModeOfTheVeryFirstStreams) {
 TEST_F(WaveObject, CachingActionsSetAndClearTheFlag) {
     Create(0);
     EXPECT_EQ(RunAction(kEnableCaching, object()), 0);
-    EXPECT_EQ(object()->cachingEnabled, 1);
+    EXPECT_EQ(object()->contract.cachingEnabled, 1);
     EXPECT_EQ(RunAction(kEnableCaching, object()), 0);
-    EXPECT_EQ(object()->cachingEnabled, 1);
+    EXPECT_EQ(object()->contract.cachingEnabled, 1);
     EXPECT_EQ(RunAction(kDisableCaching, object()), 0);
-    EXPECT_EQ(object()->cachingEnabled, 0);
+    EXPECT_EQ(object()->contract.cachingEnabled, 0);
     EXPECT_EQ(core_.CallStrings(), std::vector<std::string>{"AddEngineerExtension wav"}) << "nothing but the registration at adoption";
 }
 
@@ -111,7 +111,7 @@ TEST_F(WaveObject, TogglingCachingLeavesStreamsAlreadyMade) {
 TEST_F(WaveObject, SetEngineerFiletypesReplacesTheRegistrationThroughOneFreshRecord) {
     Create(0);
     core_.ClearCalls();
-    EngineerRecord* made = object()->engineer;
+    EngineerRecord* made = object()->contract.engineer;
     EXPECT_EQ(RunAction(kSetFiletypes, object(), ".it .xm .mod .s3m"), 0);
 
     const std::vector<std::string> expected = {"UnregisterEngineer",        "AddEngineerExtension it",
@@ -122,7 +122,7 @@ TEST_F(WaveObject, SetEngineerFiletypesReplacesTheRegistrationThroughOneFreshRec
     for (const CoreCall& call : core_.calls()) EXPECT_EQ(call.record, fresh) << call.op;
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, made);
-    EXPECT_EQ(object()->engineer, made) << "the record made at creation stays in the run object";
+    EXPECT_EQ(object()->contract.engineer, made) << "the record made at creation stays in the run object";
     EXPECT_EQ(std::memcmp(fresh->magic, "VEKE", 4), 0);
     EXPECT_EQ(fresh->owner, object());
     EXPECT_EQ(fresh->core, nullptr) << "the core fills it";

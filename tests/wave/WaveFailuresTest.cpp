@@ -169,7 +169,7 @@ TEST_P(RefusedFiles, APathIsNeverTakenAsAFormat) {
 }
 
 TEST_P(RefusedFiles, NoPathNoEngineer) {
-    owner_.cachingEnabled = mode() == Mode::Memory;
+    owner_.contract.cachingEnabled = mode() == Mode::Memory;
     EXPECT_EQ(CreateWaveStream(engineer_, nullptr), nullptr);
     ASSERT_EQ(core_.errors().size(), 1u);
     EXPECT_EQ(core_.errors()[0], "Could not open file .");

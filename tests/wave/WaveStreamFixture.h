@@ -69,7 +69,7 @@ protected:
     ~WaveStreamTest() override { std::free(engineer_); }
 
     StreamHandle Make(const std::string& path, Mode mode) {
-        owner_.cachingEnabled = mode == Mode::Memory ? 1 : 0;
+        owner_.contract.cachingEnabled = mode == Mode::Memory ? 1 : 0;
         return StreamHandle(CreateWaveStream(engineer_, path.c_str()));
     }
 

@@ -5,21 +5,17 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-#include "framework/RunData.h"
+#include "framework/CoreContract.h"
+#include "framework/ObjectHeader.h"
 
 namespace vekhost {
 
 namespace {
 
 constexpr size_t kBlockFrames = 512;
-// Where the contract words sit, counted back from the end of any engineer's run data.
-constexpr size_t kCoreFromEnd = 16;
-constexpr size_t kEngineerFromEnd = 12;
-constexpr size_t kTagFromEnd = 8;
-constexpr size_t kMagicFromEnd = 4;
-constexpr size_t kContractBytes = 20;
 
 std::string Lower(const char* text) {
     std::string out(text);
@@ -57,7 +53,10 @@ int16_t ClipToSample(float value, uint64_t& clipped) {
 MixingCore::MixingCore(int32_t deckCount)
     : decks_(size_t(std::max(deckCount, 0))), mix_(2 * kBlockFrames), played_(decks_.size(), false) {}
 
-MixingCore::~MixingCore() { StopAll(); }
+MixingCore::~MixingCore() {
+    StopAll();
+    FreeHeldRecords(nullptr, true);
+}
 
 MixingCore::Deck* MixingCore::DeckAt(int32_t deck) {
     if (deck < 0 || size_t(deck) >= decks_.size()) return nullptr;
@@ -262,18 +261,15 @@ void MixingCore::Render(int16_t* out, size_t frames) {
 // --- Engineers
 
 bool MixingCore::Adopt(void* runData, size_t runDataSize) {
-    if (runData == nullptr || runDataSize < sizeof(ObjectHeader) + kContractBytes) return false;
-    auto* end = static_cast<uint8_t*>(runData) + runDataSize;
-    int32_t tag;
-    uint32_t magic;
-    EngineerRecord* record;
-    std::memcpy(&tag, end - kTagFromEnd, sizeof tag);
-    std::memcpy(&magic, end - kMagicFromEnd, sizeof magic);
-    std::memcpy(&record, end - kEngineerFromEnd, sizeof record);
-    if (tag != vek::kEngineerTag || magic != vek::kRunDataEngineerMagic || record == nullptr) return false;
+    if (runData == nullptr || runDataSize < sizeof(ObjectHeader) + sizeof(CoreContract)) return false;
+    const CoreContract contract = vek::ReadCoreContract(runData, runDataSize);
+    EngineerRecord* record = contract.engineer;
+    if (contract.engineerTag != vek::kEngineerTag || contract.engineerMagic != vek::kRunDataEngineerMagic ||
+        record == nullptr)
+        return false;
     if (!HasMagic(record->magic, vek::kEngineerMagic)) return false;
-    AudioCore* self = this;
-    std::memcpy(end - kCoreFromEnd, &self, sizeof self);
+    vek::WriteContractCore(runData, runDataSize, this);
+    Hold(record);
     record->core = this;
     if (record->registerExtensions != nullptr) record->registerExtensions(record);
     return true;
@@ -283,16 +279,37 @@ void MixingCore::ForgetObject(const void* runData) {
     registrations_.erase(std::remove_if(registrations_.begin(), registrations_.end(),
                                         [&](const Registration& r) { return r.owner == runData; }),
                          registrations_.end());
+    FreeHeldRecords(runData, false);
+}
+
+void MixingCore::Hold(EngineerRecord* record) {
+    if (std::find(held_.begin(), held_.end(), record) == held_.end()) held_.push_back(record);
+}
+
+void MixingCore::FreeHeldRecords(const void* owner, bool all) {
+    auto freed = std::remove_if(held_.begin(), held_.end(), [&](EngineerRecord* record) {
+        if (!all && OwnerOf(record) != owner) return false;
+        // What FindEngineer answered is kept only for reports; it must not
+        // point at freed memory.
+        for (EngineerLookup& lookup : lookups_)
+            if (lookup.answer == record) lookup.answer = nullptr;
+        std::free(record);
+        return true;
+    });
+    held_.erase(freed, held_.end());
 }
 
 void MixingCore::RegisterEngineer(EngineerRecord* engineer) {
     // The engineer may make streams for the files it registered; their
     // errors need a core to go to.
-    if (engineer != nullptr) engineer->core = this;
+    if (engineer == nullptr) return;
+    Hold(engineer);
+    engineer->core = this;
 }
 
 void MixingCore::UnregisterEngineer(EngineerRecord* engineer) {
     if (engineer == nullptr) return;
+    Hold(engineer);
     // Every record of the same engineer object goes: an engineer replaces its
     // file types with a fresh record.
     const void* owner = OwnerOf(engineer);
@@ -305,6 +322,7 @@ void MixingCore::UnregisterEngineer(EngineerRecord* engineer) {
 
 void MixingCore::AddEngineerExtension(EngineerRecord* engineer, const char* extension) {
     if (engineer == nullptr || extension == nullptr) return;
+    Hold(engineer);
     engineer->core = this;
     std::string key = Lower(extension);
     const void* owner = OwnerOf(engineer);

@@ -70,7 +70,8 @@ public:
     // writes this core into it and into its engineer record, then lets the
     // record register its extensions. False when the block is no engineer.
     bool Adopt(void* runData, size_t runDataSize);
-    // The object is gone: its engineer records are no longer used.
+    // The object is gone: its engineer records are no longer used, and the
+    // core frees them.
     void ForgetObject(const void* runData);
 
     // Mixes the next `frames` output frames into `out` (interleaved stereo).
@@ -121,9 +122,14 @@ private:
     void GiveBackIdleDecks();
     bool StartPlaying(int32_t number, Deck& deck, int32_t times);
     static const void* OwnerOf(const EngineerRecord* record);
+    // Engineer records are the core's once an engineer hands them over (the
+    // engineer never frees one); each is freed once, with its object or the core.
+    void Hold(EngineerRecord* record);
+    void FreeHeldRecords(const void* owner, bool all);
 
     std::vector<Deck> decks_;
     std::vector<Registration> registrations_;  // later entries win
+    std::vector<EngineerRecord*> held_;
     std::vector<float> mix_;
     std::vector<bool> played_;
     std::vector<CoreError> errors_;

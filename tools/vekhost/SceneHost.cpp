@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/CoreContract.h"
 #include "framework/ObjectHeader.h"
 #include "platform/Platform.h"
 #include "testing/EngineerLibrary.h"
@@ -11,7 +12,7 @@ namespace vekhost {
 
 namespace {
 
-using ActionHandler = int16_t(VEK_STDCALL*)(void* object, int32_t param1, int32_t param2);
+using ActionHandler = int16_t(VEK_STDCALL*)(void* object, vek::HostValue param1, vek::HostValue param2);
 using ExpressionHandler = int32_t(VEK_STDCALL*)(void* object, int32_t cookie);
 
 constexpr int32_t kKindText = -1;
@@ -110,7 +111,7 @@ bool SceneHost::AddLibrary(const std::string& folder, const std::string& file) {
     std::memset(&engineer->infos, 0, sizeof engineer->infos);
     x.GetRunObjectInfos(0, &engineer->infos);
     const int16_t size = x.GetRunObjectDataSize(0, 0);
-    if (size < int16_t(sizeof(ObjectHeader) + 20) || size > kLargestRunData ||
+    if (size < int16_t(sizeof(ObjectHeader) + sizeof(CoreContract)) || size > kLargestRunData ||
         engineer->infos.editDataSize != int16_t(sizeof(EditData)) || engineer->infos.actionRoutines == nullptr) {
         skipped_.push_back(file + ": its run object or object data is not an engineer's");
         return false;
@@ -196,9 +197,7 @@ void SceneHost::DestroyObjects(MixingCore& core) {
 EngineerRecord* SceneHost::RecordOf(size_t index) const {
     const Engineer& engineer = *engineers_.at(index);
     if (engineer.object.empty()) return nullptr;
-    EngineerRecord* record;
-    std::memcpy(&record, engineer.object.data() + engineer.object.size() - 12, sizeof record);
-    return record;
+    return vek::ReadCoreContract(engineer.object.data(), engineer.object.size()).engineer;
 }
 
 std::string SceneHost::NameOfRecord(const EngineerRecord* record) const {
@@ -222,12 +221,12 @@ void SceneHost::ServeParameters(const std::vector<SceneValue>& params) {
             values_.push_back(value.integer);
         } else {
             texts_.push_back(value.text);
-            values_.push_back(int32_t(reinterpret_cast<intptr_t>(texts_.back().c_str())));
+            values_.push_back(vek::HostValueOfText(texts_.back().c_str()));
         }
     }
 }
 
-int32_t SceneHost::NextParameter(int32_t kindAsked, bool expression) {
+vek::HostValue SceneHost::NextParameter(int32_t kindAsked, bool expression) {
     if (nextValue_ >= values_.size()) {
         notes_.push_back(running_ + " asked for a parameter beyond the " + std::to_string(values_.size()) +
                          " it declares");
@@ -248,8 +247,8 @@ void SceneHost::RunAction(size_t index, const AceEntry& ace, const std::vector<S
     ServeParameters(params);
     running_ = descriptions_[index].name + " \"" + ace.Title() + "\"";
     auto handler = static_cast<ActionHandler*>(engineer.infos.actionRoutines)[ace.code];
-    const int32_t first = values_.size() > 0 ? values_[0] : 0;
-    const int32_t second = values_.size() > 1 ? values_[1] : 0;
+    const vek::HostValue first = values_.size() > 0 ? values_[0] : 0;
+    const vek::HostValue second = values_.size() > 1 ? values_[1] : 0;
     if (handler != nullptr) handler(engineer.object.data(), first, second);
     ServeParameters({});
 }
@@ -266,17 +265,17 @@ int32_t SceneHost::Evaluate(size_t index, const AceEntry& ace, const std::vector
     return result;
 }
 
-int32_t VEK_STDCALL SceneHost::FetchActionParameter(RunData* object, int32_t kind, int32_t) {
+vek::HostValue VEK_STDCALL SceneHost::FetchActionParameter(RunData* object, int32_t kind, int32_t) {
     return HostOfObject(object)->NextParameter(kind, false);
 }
 
-int32_t VEK_STDCALL SceneHost::FetchFirstExpressionParameter(RunData* object, int32_t type, int32_t) {
+vek::HostValue VEK_STDCALL SceneHost::FetchFirstExpressionParameter(RunData* object, int32_t type, int32_t) {
     SceneHost* host = HostOfObject(object);
     host->nextValue_ = 0;
     return host->NextParameter(type, true);
 }
 
-int32_t VEK_STDCALL SceneHost::FetchNextExpressionParameter(RunData* object, int32_t type, int32_t) {
+vek::HostValue VEK_STDCALL SceneHost::FetchNextExpressionParameter(RunData* object, int32_t type, int32_t) {
     return HostOfObject(object)->NextParameter(type, true);
 }
 

@@ -78,9 +78,9 @@ private:
         SceneHost* owner;
     };
 
-    static int32_t VEK_STDCALL FetchActionParameter(RunData* object, int32_t kind, int32_t zero);
-    static int32_t VEK_STDCALL FetchFirstExpressionParameter(RunData* object, int32_t type, int32_t cookie);
-    static int32_t VEK_STDCALL FetchNextExpressionParameter(RunData* object, int32_t type, int32_t cookie);
+    static vek::HostValue VEK_STDCALL FetchActionParameter(RunData* object, int32_t kind, int32_t zero);
+    static vek::HostValue VEK_STDCALL FetchFirstExpressionParameter(RunData* object, int32_t type, int32_t cookie);
+    static vek::HostValue VEK_STDCALL FetchNextExpressionParameter(RunData* object, int32_t type, int32_t cookie);
     static void* VEK_STDCALL GetAppExtensionData(void* application, void* module);
     static void VEK_STDCALL SetAppExtensionData(void* application, void* module, void* data);
     static void VEK_STDCALL InsertProperties(EditData*, int32_t, const PropertyEntry*, int32_t, int32_t);
@@ -89,7 +89,7 @@ private:
 
     bool AddLibrary(const std::string& folder, const std::string& file);
     void ServeParameters(const std::vector<SceneValue>& params);
-    int32_t NextParameter(int32_t kindAsked, bool expression);
+    vek::HostValue NextParameter(int32_t kindAsked, bool expression);
     void* application() { return this; }
 
     HeaderBlock run_{};
@@ -101,7 +101,7 @@ private:
     bool appStarted_ = false;
 
     // The parameters of the call running now.
-    std::vector<int32_t> values_;
+    std::vector<vek::HostValue> values_;
     std::vector<int16_t> types_;
     std::deque<std::string> texts_;
     size_t nextValue_ = 0;

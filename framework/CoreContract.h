@@ -1,0 +1,52 @@
+// The audio core's contract: the last 20 bytes of every engineer's run data,
+// by which the core finds an engineer object and tells it where the core is.
+// The core knows the run object only by its size, so it finds the contract
+// at the end: at size - sizeof(CoreContract).
+#pragma once
+
+#include <cstring>
+
+#include "engineer/Boundary.h"
+
+class AudioCore;
+struct EngineerRecord;
+
+namespace vek {
+constexpr int32_t kEngineerTag = 8;
+constexpr uint32_t kRunDataEngineerMagic = 0x84543424;
+}  // namespace vek
+
+struct CoreContract {
+    uint8_t cachingEnabled;     // memory caching for streams made from now on
+    uint8_t pad[3];
+    AudioCore* core;            // 0 until the core has found the object
+    EngineerRecord* engineer;   // made at creation, never freed by the engineer
+    int32_t engineerTag;        // kEngineerTag, for the core
+    uint32_t engineerMagic;     // kRunDataEngineerMagic, for the core
+};
+
+VEK_BINDING_ASSERT(sizeof(CoreContract) == 20, "CoreContract size");
+VEK_BINDING_ASSERT(offsetof(CoreContract, core) == 4, "core");
+VEK_BINDING_ASSERT(offsetof(CoreContract, engineer) == 8, "engineer");
+VEK_BINDING_ASSERT(offsetof(CoreContract, engineerTag) == 12, "engineerTag");
+VEK_BINDING_ASSERT(offsetof(CoreContract, engineerMagic) == 16, "engineerMagic");
+
+namespace vek {
+
+// The contract of a run object of `size` bytes made by any engineer library.
+// The block is the host's and its size the library's word, so the contract is
+// copied out and in rather than reached in place. The size must be at least
+// sizeof(CoreContract).
+inline CoreContract ReadCoreContract(const void* runData, size_t size) {
+    CoreContract contract;
+    std::memcpy(&contract, static_cast<const uint8_t*>(runData) + size - sizeof contract, sizeof contract);
+    return contract;
+}
+
+// What the core writes when it has found the object: its own pointer.
+inline void WriteContractCore(void* runData, size_t size, AudioCore* core) {
+    uint8_t* contract = static_cast<uint8_t*>(runData) + size - sizeof(CoreContract);
+    std::memcpy(contract + offsetof(CoreContract, core), &core, sizeof core);
+}
+
+}  // namespace vek
