@@ -79,7 +79,8 @@ done
 
 # The root image, with room for the Wine prefix and the runs' own files.
 size=$(( $(du -sm "$work/root" | cut -f1) + 768 ))
-mke2fs -q -t ext4 -L vekroot -d "$work/root" "$work/root.img" "${size}M"
+truncate -s "${size}M" "$work/root.img"
+mke2fs -q -t ext4 -L vekroot -d "$work/root" "$work/root.img"
 rm -rf "$work/root" "$work/kernel" "$initramfs"
 
 # The Wine prefix, made once inside the guest and kept in the image. A
