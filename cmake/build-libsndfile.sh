@@ -269,12 +269,11 @@ step "cmake configure" cmake -S "$src" -B "$work/build" \
   -DENABLE_PACKAGE_CONFIG=OFF \
   -DINSTALL_PKGCONFIG_MODULE=OFF \
   "${python_arg[@]}"
-# libsndfile quietly leaves out what it does not find; every codec must be in.
+# libsndfile quietly switches a feature off when it does not find its
+# libraries; every codec must be in.
 for feature in ENABLE_EXTERNAL_LIBS ENABLE_MPEG; do
   grep -q "^$feature:BOOL=ON" "$work/build/CMakeCache.txt" || fail "finding the codecs ($feature is off)"
 done
-grep -Eq '^#define (HAVE_EXTERNAL_XIPH_LIBS|HAVE_MPEG) 1' "$work/build/src/config.h" ||
-  fail "finding the codecs (src/config.h)"
 step "build" cmake --build "$work/build" --parallel 2
 step "install" cmake --install "$work/build"
 
