@@ -1,15 +1,14 @@
 # libsndfile: Debian's library of the build's architecture (amd64 or i386) on
-# Linux; for Windows a DLL built once from Debian's source package with the
-# same mingw toolchain.
+# Linux; for Windows a DLL built once from Debian's source packages
+# (libsndfile and its codec libraries) with the same mingw toolchain. The
+# script returns at once when its cached result is of its own version, so it
+# runs at every configure.
 if(VEK_WIN32)
   set(VEK_SNDFILE_DIR ${CMAKE_BINARY_DIR}/libsndfile-win32)
-  if(NOT EXISTS ${VEK_SNDFILE_DIR}/bin/libsndfile-1.dll)
-    message(STATUS "Building libsndfile-1.dll (once)")
-    execute_process(COMMAND ${CMAKE_SOURCE_DIR}/cmake/build-libsndfile.sh ${VEK_SNDFILE_DIR}
-                    RESULT_VARIABLE sndfile_result)
-    if(NOT sndfile_result EQUAL 0)
-      message(FATAL_ERROR "libsndfile-1.dll could not be built")
-    endif()
+  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/cmake/build-libsndfile.sh ${VEK_SNDFILE_DIR}
+                  RESULT_VARIABLE sndfile_result)
+  if(NOT sndfile_result EQUAL 0)
+    message(FATAL_ERROR "libsndfile-1.dll could not be built")
   endif()
   add_library(sndfile SHARED IMPORTED GLOBAL)
   set_target_properties(sndfile PROPERTIES

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Builds a 32-bit Windows libsndfile-1.dll and its import library from Debian's
-# libsndfile source package with the mingw-w64 i686 toolchain.
+# Builds a 32-bit Windows libsndfile-1.dll and its import library from
+# Debian's source packages with the mingw-w64 i686 toolchain: first the codec
+# libraries libsndfile reads through (libogg, libvorbis, FLAC, Opus, mpg123
+# and LAME) as static libraries, then libsndfile itself, with our fixes from
+# cmake/patches/, and all of them linked into the one DLL.
 #
 #   cmake/build-libsndfile.sh OUTDIR
 #
 # Result: OUTDIR/bin/libsndfile-1.dll, OUTDIR/lib/libsndfile.dll.a,
-# OUTDIR/include/sndfile.h. Returns at once when these exist already.
-# The DLL is built without external codec libraries and with libgcc linked in
-# statically, so it imports only Windows' own DLLs (checked before installing).
-# Build output goes to OUTDIR/build-libsndfile.log. Needs root (apt-get source)
-# and deb-src entries, both provided by scripts/setup.sh.
+# OUTDIR/include/sndfile.h. Returns at once when these were built by this
+# version of the script; each codec library is kept in OUTDIR/codecs/ once
+# built, so an interrupted build goes on where it stopped. libgcc is linked in
+# statically, so the DLL imports only Windows' own DLLs (checked before
+# installing). Build output goes to OUTDIR/build-libsndfile.log. Needs root
+# (apt-get source) and deb-src entries, both provided by scripts/setup.sh.
 set -euo pipefail
 
 if [ $# -ne 1 ]; then
@@ -19,22 +23,43 @@ fi
 
 out=$1
 dll_name=libsndfile-1.dll
-if [ -f "$out/bin/$dll_name" ] && [ -f "$out/lib/libsndfile.dll.a" ] && [ -f "$out/include/sndfile.h" ]; then
+# Our fixes to libsndfile's sources, applied after Debian's own patches.
+patches=$(cd "$(dirname "${BASH_SOURCE[0]}")/patches" && pwd)
+# A change to this script or to a patch (a codec added, an option changed)
+# builds anew.
+recipe_key=$(cat "${BASH_SOURCE[0]}" "$patches"/libsndfile-*.patch | sha256sum | cut -c1-16)
+ready=built-$recipe_key
+if [ -f "$out/$ready" ] && [ -f "$out/bin/$dll_name" ] && [ -f "$out/lib/libsndfile.dll.a" ] &&
+   [ -f "$out/include/sndfile.h" ]; then
   exit 0
 fi
 
 triplet=i686-w64-mingw32
 for tool in "$triplet-gcc-posix" "$triplet-g++-posix" "$triplet-windres" "$triplet-objdump" \
-            "$triplet-dlltool" cmake apt-get dpkg-source; do
+            "$triplet-dlltool" cmake make patch apt-get dpkg-source; do
   command -v "$tool" >/dev/null || { echo "build-libsndfile: $tool not found (run scripts/setup.sh)" >&2; exit 1; }
 done
 
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 log=$out/build-libsndfile.log
+codecs=$out/codecs
 work=$(mktemp -d "$out/tmp.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "${work:?}"' EXIT
 : >"$log"
+# What an earlier version of the script built is not reused.
+rm -f "$out"/built-*
+if [ ! -f "$codecs/recipe-$recipe_key" ]; then
+  rm -rf "${codecs:?}"
+  mkdir -p "$codecs"
+  touch "$codecs/recipe-$recipe_key"
+fi
+
+# Progress goes to the error stream: the configure step that runs this script
+# keeps its standard output quiet.
+say() {
+  echo "build-libsndfile: $*" | tee -a "$log" >&2
+}
 
 fail() {
   echo "build-libsndfile: $1 failed; end of $log:" >&2
@@ -50,14 +75,59 @@ step() {
   "$@" >>"$log" 2>&1 || fail "$what"
 }
 
-echo "build-libsndfile: building $dll_name (log: $log)"
+# The files a .dsc names, with their SHA-256 sums: "SUM NAME" lines.
+dsc_checksums() {
+  sed -n '/^Checksums-Sha256:/,/^[^ ]/{s/^ \([0-9a-f]\{64\}\) [0-9]* \(.*\)$/\1  \2/p}' "$1"
+}
 
-cd "$work"
-step "apt-get source" apt-get source libsndfile
-src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'libsndfile-*' | head -n 1)
-[ -n "$src" ] && [ -f "$src/CMakeLists.txt" ] || fail "locating the unpacked libsndfile sources"
+# Unpacks a source package whose download apt-get gave up on only because an
+# upstream signature file (.asc) is missing from the archive: the .dsc came
+# from the signed index, the other files are checked against its sums, and
+# the package is laid out as dpkg-source does for the "3.0 (quilt)" format.
+unpack_without_signature() {
+  local dir=$1 dsc orig debian
+  dsc=$(find "$dir" -maxdepth 1 -name '*.dsc' | head -n 1)
+  [ -n "$dsc" ] || return 1
+  grep -qx 'Format: 3.0 (quilt)' "$dsc" || return 1
+  (cd "$dir" && dsc_checksums "$dsc" | grep -v '\.asc$' | sha256sum --check --strict) || return 1
+  orig=$(dsc_checksums "$dsc" | awk '{print $2}' | grep '\.orig\.tar\.[a-z0-9]*$')
+  debian=$(dsc_checksums "$dsc" | awk '{print $2}' | grep '\.debian\.tar\.[a-z0-9]*$')
+  [ -n "$orig" ] && [ -n "$debian" ] || return 1
+  mkdir "$dir/unpacked"
+  tar -xf "$dir/$orig" -C "$dir/unpacked"
+  local tree
+  tree=$(find "$dir/unpacked" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+  [ -n "$tree" ] || return 1
+  tar -xf "$dir/$debian" -C "$tree"
+  if [ -f "$tree/debian/patches/series" ]; then
+    local p
+    while read -r p _; do
+      case "$p" in ''|'#'*) continue ;; esac
+      patch -d "$tree" -p1 --batch --quiet <"$tree/debian/patches/$p" || return 1
+    done <"$tree/debian/patches/series"
+  fi
+  mv "$tree" "$dir/"
+}
 
-cat >"$work/toolchain.cmake" <<EOF
+# Fetches and unpacks Debian's source package PKG; prints the unpacked tree.
+debian_source() {
+  local pkg=$1 dir=$work/src-$1
+  mkdir -p "$dir"
+  echo "### apt-get source $pkg" >>"$log"
+  if ! (cd "$dir" && apt-get source "$pkg") >>"$log" 2>&1; then
+    echo "### apt-get source $pkg failed; unpacking what it fetched against the .dsc's sums" >>"$log"
+    unpack_without_signature "$dir" >>"$log" 2>&1 || fail "fetching the source package $pkg"
+  fi
+  local tree
+  tree=$(find "$dir" -mindepth 1 -maxdepth 1 -type d ! -name unpacked | head -n 1)
+  [ -n "$tree" ] || fail "locating the unpacked $pkg sources"
+  echo "$tree"
+}
+
+# The toolchain for the CMake builds; the codecs' prefix is searched like the
+# mingw system root, and only our own pkg-config files are seen.
+toolchain=$work/toolchain.cmake
+cat >"$toolchain" <<EOF
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 set(CMAKE_C_COMPILER $triplet-gcc-posix)
@@ -65,12 +135,108 @@ set(CMAKE_CXX_COMPILER $triplet-g++-posix)
 set(CMAKE_RC_COMPILER $triplet-windres)
 set(CMAKE_AR $triplet-ar CACHE FILEPATH "")
 set(CMAKE_RANLIB $triplet-ranlib CACHE FILEPATH "")
-set(CMAKE_FIND_ROOT_PATH /usr/$triplet)
+set(CMAKE_FIND_ROOT_PATH $codecs /usr/$triplet)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 EOF
+export PKG_CONFIG_LIBDIR=$codecs/lib/pkgconfig PKG_CONFIG_PATH=""
+
+# A static codec library built with its CMake build into the codecs' prefix.
+cmake_library() {
+  local src=$1 name=$2
+  shift 2
+  step "$name: cmake configure" cmake -S "$src" -B "$work/build-$name" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$codecs" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF "$@"
+  step "$name: build" cmake --build "$work/build-$name" --parallel 2
+  step "$name: install" cmake --install "$work/build-$name"
+}
+
+# A static codec library built with its configure script; the caller installs
+# what it needs from the tree.
+configure_library() {
+  local src=$1 name=$2
+  shift 2
+  (cd "$src" && step "$name: configure" ./configure --host="$triplet" --prefix="$codecs" \
+     --enable-static --disable-shared CC="$triplet-gcc-posix" CFLAGS="-O2" "$@")
+}
+
+build_ogg() {
+  local src
+  src=$(debian_source libogg)
+  cmake_library "$src" ogg -DINSTALL_DOCS=OFF
+}
+
+build_vorbis() {
+  local src
+  src=$(debian_source libvorbis)
+  cmake_library "$src" vorbis
+}
+
+# Native FLAC only (libsndfile does not read Ogg FLAC). Stack protection and
+# fortified string functions would pull in libssp's DLL, here and in Opus.
+build_flac() {
+  local src
+  src=$(debian_source flac)
+  cmake_library "$src" flac -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
+    -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DWITH_OGG=OFF -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF
+}
+
+# Opus 1.3.1's CMake build lacks a file in the release; its configure script
+# is complete.
+build_opus() {
+  local src
+  src=$(debian_source opus)
+  configure_library "$src" opus --disable-maintainer-mode --disable-doc --disable-extra-programs \
+    --disable-stack-protector CPPFLAGS="-D_FORTIFY_SOURCE=0"
+  step "opus: build" make -C "$src" -j2
+  step "opus: install" make -C "$src" install
+}
+
+# Only the decoding library, without network code or output modules, and
+# without messages on the standard error stream: inside a game that stream
+# is the host's, and libsndfile reports damaged files itself.
+build_mpg123() {
+  local src
+  src=$(debian_source mpg123)
+  configure_library "$src" mpg123 --with-cpu=x86 --enable-network=no --enable-modules=no --disable-messages
+  step "mpg123: build" make -C "$src" -j2 src/libmpg123/libmpg123.la
+  mkdir -p "$codecs/include" "$codecs/lib"
+  cp "$src/src/libmpg123/mpg123.h" "$src/src/libmpg123/fmt123.h" "$codecs/include/"
+  cp "$src/src/libmpg123/.libs/libmpg123.a" "$codecs/lib/"
+}
+
+# libsndfile's MPEG support comes only with both mpg123 and LAME; LAME is its
+# MP3 writer.
+build_lame() {
+  local src
+  src=$(debian_source lame)
+  configure_library "$src" lame --disable-frontend --disable-decoder --disable-gtktest
+  step "lame: build" make -C "$src/libmp3lame" -j2
+  mkdir -p "$codecs/include/lame" "$codecs/lib"
+  cp "$src/include/lame.h" "$codecs/include/lame/"
+  cp "$src/libmp3lame/.libs/libmp3lame.a" "$codecs/lib/"
+}
+
+# Builds each codec library once; the order follows their dependencies.
+for codec in ogg vorbis flac opus mpg123 lame; do
+  [ -f "$codecs/built-$codec" ] && continue
+  started=$SECONDS
+  say "building $codec (log: $log)"
+  "build_$codec"
+  touch "$codecs/built-$codec"
+  say "$codec built in $((SECONDS - started)) s"
+done
+
+say "building $dll_name (log: $log)"
+started=$SECONDS
+src=$(debian_source libsndfile)
+[ -f "$src/CMakeLists.txt" ] || fail "locating the unpacked libsndfile sources"
+for fix in "$patches"/libsndfile-*.patch; do
+  step "applying $(basename "$fix")" patch -d "$src" -p1 --batch --forward <"$fix"
+done
 
 # The symbol file for the DLL is generated by a Python script; prefer the
 # system interpreter over whatever shim comes first on PATH.
@@ -79,17 +245,22 @@ if [ -x /usr/bin/python3 ]; then
   python_arg=(-DPYTHON_EXECUTABLE=/usr/bin/python3)
 fi
 
-link_flags="-static-libgcc"
+# FLAC's headers declare its functions as DLL imports unless told the library
+# is static. mpg123 resolves file names with the shell's path functions
+# (SHLWAPI.dll, a system DLL). The DLL exports only what its symbol file
+# names, none of the codecs' own functions, and carries no symbol table.
 stage=$work/stage
 step "cmake configure" cmake -S "$src" -B "$work/build" \
-  -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$stage" \
-  -DCMAKE_SHARED_LINKER_FLAGS="$link_flags" \
+  -DCMAKE_C_FLAGS="-DFLAC__NO_DLL" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc -s" \
+  -DCMAKE_C_STANDARD_LIBRARIES="-lshlwapi" \
   -DBUILD_SHARED_LIBS=ON \
   -DENABLE_COMPATIBLE_LIBSNDFILE_NAME=ON \
-  -DENABLE_EXTERNAL_LIBS=OFF \
-  -DENABLE_MPEG=OFF \
+  -DENABLE_EXTERNAL_LIBS=ON \
+  -DENABLE_MPEG=ON \
   -DBUILD_PROGRAMS=OFF \
   -DBUILD_EXAMPLES=OFF \
   -DBUILD_TESTING=OFF \
@@ -98,6 +269,11 @@ step "cmake configure" cmake -S "$src" -B "$work/build" \
   -DENABLE_PACKAGE_CONFIG=OFF \
   -DINSTALL_PKGCONFIG_MODULE=OFF \
   "${python_arg[@]}"
+# libsndfile quietly switches a feature off when it does not find its
+# libraries; every codec must be in.
+for feature in ENABLE_EXTERNAL_LIBS ENABLE_MPEG; do
+  grep -q "^$feature:BOOL=ON" "$work/build/CMakeCache.txt" || fail "finding the codecs ($feature is off)"
+done
 step "build" cmake --build "$work/build" --parallel 2
 step "install" cmake --install "$work/build"
 
@@ -124,9 +300,11 @@ fi
 implib_dll=$("$triplet-dlltool" -I "$stage/lib/libsndfile.dll.a" 2>>"$log") || fail "reading the import library"
 [ "$implib_dll" = "$dll_name" ] || fail "checking the import library (it names $implib_dll)"
 
-# Copy the DLL last so that an interrupted copy never looks like a cached result.
+# Copy the DLL last, and mark the result as this script's only then, so that
+# an interrupted copy never looks like a cached result.
 mkdir -p "$out/bin" "$out/lib" "$out/include"
 cp -a "$stage/include/." "$out/include/"
 cp -a "$stage/lib/." "$out/lib/"
 cp -a "$stage/bin/." "$out/bin/"
-echo "build-libsndfile: done ($(echo $imports))"
+touch "$out/$ready"
+say "$dll_name built in $((SECONDS - started)) s ($(echo $imports)), $(stat -c %s "$out/bin/$dll_name") bytes"

@@ -6,7 +6,7 @@ set -uo pipefail
 dist=${1:?usage: check-win32-artifacts.sh DIST}
 objdump=i686-w64-mingw32-objdump
 fail=0
-system_dll='^(KERNEL32|USER32|GDI32|COMCTL32|COMDLG32|ADVAPI32|SHELL32|OLE32|OLEAUT32|msvcrt|WINMM|VERSION|api-ms-win-[a-z0-9-]+)\.dll$'
+system_dll='^(KERNEL32|USER32|GDI32|COMCTL32|COMDLG32|ADVAPI32|SHELL32|SHLWAPI|OLE32|OLEAUT32|msvcrt|WINMM|VERSION|api-ms-win-[a-z0-9-]+)\.dll$'
 
 check_library() {
   local file=$1 extra_imports=$2 wanted_exports=("${@:3}")

@@ -29,7 +29,9 @@ run_linux32() {
 # The demo scene rendered from the same sounds by every build must come out
 # the same sample for sample: the 64-bit Linux build makes the sounds and
 # renders them, the 32-bit one renders them too, and the guest renders them
-# through the win32 vekhost and DLLs.
+# through the win32 vekhost and DLLs. The 64-bit Linux build also makes the
+# codec fixtures with its decodes of them, which the win32 suite's decodes
+# are compared with (codecs/).
 compare=build/compare
 render_linux() {
   local build=$1
@@ -38,12 +40,13 @@ render_linux() {
 }
 prepare_comparison() {
   rm -rf "$compare"
-  mkdir -p "$compare"
+  mkdir -p "$compare/codecs"
   cp tools/vekhost/demo/demo.scene "$compare/"
   local linux32_options=""
   i386_emulated && linux32_options=detect_leaks=0
   build/host/tools/vekhost/vekhost-sounds "$compare" >/dev/null &&
-    render_linux build/host && render_linux build/linux32 "$linux32_options"
+    render_linux build/host && render_linux build/linux32 "$linux32_options" &&
+    build/host/testing/vek-codec-fixtures "$compare/codecs"
 }
 
 run_win32() {
@@ -51,11 +54,13 @@ run_win32() {
   ctest --test-dir build/win32 --output-on-failure -LE wine || status=1
   local scene=""
   if prepare_comparison; then scene=$compare; else
-    echo "the Linux builds could not render the demo scene for the comparison"; status=1
+    echo "the Linux builds could not make the demo renders and the codec fixtures for the comparisons"; status=1
   fi
-  # Everything that runs under Wine, in one boot of the guest.
+  # Everything that runs under Wine, in one boot of the guest, which sees the
+  # project's copy at the project's own path.
   scripts/guest/run.sh --name win32 --timeout 3000 ${scene:+--in "$scene" --back "$scene/win32.wav"} \
-    --back build/win32/tests/screenshots -- scripts/guest/win32-suite.sh $scene || status=1
+    --back build/win32/tests/screenshots -- \
+    env ${scene:+VEK_CODEC_REFERENCE="$here/$scene/codecs"} scripts/guest/win32-suite.sh $scene || status=1
   if [ -n "$scene" ]; then
     echo "== the demo scene: the 32-bit Linux and the win32 renders against the 64-bit Linux render"
     for other in linux32 win32; do

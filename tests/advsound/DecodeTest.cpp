@@ -75,7 +75,7 @@ TEST(Decode, FileWithoutFramesIsAnEmptyLoadedSound) {
 TEST(Decode, ShortFileLeavesASilentTail) {
     advtest::TempDir dir;
     const std::string path = dir.Path("short.flac");
-    if (!advtest::WriteFlacAnnouncing(path, 2, 1000, 2000)) GTEST_SKIP() << "this libsndfile writes no FLAC";
+    ASSERT_TRUE(advtest::WriteFlacAnnouncing(path, 2, 1000, 2000));
     const std::vector<uint8_t> held = advtest::BytesOf(advtest::DecodeWithLibsndfile(path));
     ASSERT_EQ(held.size(), 4000u);
 
@@ -120,8 +120,7 @@ TEST(Decode, SoundsThatCannotBeHeldAreRefused) {
     advtest::TempDir dir;
     for (const Case& c : cases) {
         const std::string path = dir.Path("huge.flac");
-        if (!advtest::WriteFlacAnnouncing(path, 2, 100, c.announcedFrames))
-            GTEST_SKIP() << "this libsndfile writes no FLAC";
+        ASSERT_TRUE(advtest::WriteFlacAnnouncing(path, 2, 100, c.announcedFrames)) << c.why;
         DecodedSound sound;
         sound.Decode(path.c_str());
         EXPECT_FALSE(sound.loaded) << c.why;

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "framework/EditData.h"
+#include "testing/CodecFixtures.h"
 
 extern "C" {
 void VEK_STDCALL StartApp(HostServices* services, void* application);
@@ -25,12 +26,7 @@ namespace fs = std::filesystem;
 
 
 bool WriteSound(const std::string& path, const SoundShape& shape) {
-    SF_INFO info;
-    std::memset(&info, 0, sizeof info);
-    info.format = shape.format;
-    info.channels = shape.channels;
-    info.samplerate = shape.sampleRate;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    SNDFILE* file = vek::testing::OpenSoundForWriting(path, shape.format, shape.channels, shape.sampleRate);
     if (file == nullptr) return false;
     // A ramp per channel that crosses the whole 16-bit range, so that every
     // format's conversion shows and no two channels look alike.
@@ -195,14 +191,3 @@ RunObject::~RunObject() {
 }
 
 }  // namespace advtest
-
-#if defined(__SANITIZE_ADDRESS__)
-// Allocations too large for the process must fail as they do without the
-// sanitizer, so that the engineer's handling of the failure can be tested.
-// A 64-bit process could hold the sounds of nearly 2^32 bytes that no 32-bit
-// process can; above 3 GB its allocations fail too, so that both builds meet
-// the same failures.
-extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
-    return "allocator_may_return_null=1:max_allocation_size_mb=3072";
-}
-#endif

@@ -40,7 +40,7 @@ std::vector<int16_t> DecodeWithLibsndfile(const std::string& path);
 std::vector<uint8_t> BytesOf(const std::vector<int16_t>& samples);
 void WriteText(const std::string& path, const std::string& text);
 // A FLAC file whose stream description announces `announcedFrames`, whatever
-// it holds; false when this libsndfile has no FLAC.
+// it holds; false when it could not be written.
 bool WriteFlacAnnouncing(const std::string& path, int channels, int64_t realFrames, uint64_t announcedFrames);
 
 // What a stream of the source engineer reports and delivers.

@@ -26,18 +26,19 @@
 #include "tests/support/BuiltLibraries.h"
 #include "testing/ScratchFolder.h"
 #include "testing/HostStandIn.h"
+#include "tests/modules/EngineStage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using moduletest::EngineerOf;
+using moduletest::LibraryPath;
+using moduletest::MakeRunObject;
+using moduletest::PullToTheEnd;
 using vek::hosting::EngineerLibrary;
 
 constexpr int kAddSound = 0;
 constexpr int kPlayVolumePanLoopedFrequency = 12;
-
-std::string LibraryPath(const char* file) {
-    return vek::testing::ExtensionsFolder() + vek::platform::PathSeparator() + file;
-}
 
 using TempFolder = vek::testing::ScratchFolder;
 
@@ -97,20 +98,6 @@ std::vector<uint8_t> DecodeWithLibsndfile(const std::string& path) {
     return bytes;
 }
 
-// What the core does with a deck's stream: opens it and pulls it to its end.
-std::vector<uint8_t> PullToTheEnd(StreamRecord* stream) {
-    std::vector<uint8_t> pcm;
-    if (stream->open(stream) != 0) return pcm;
-    uint8_t block[4096];
-    for (int guard = 0; guard < 100000 && !stream->ended; ++guard) {
-        const int32_t got = stream->read(int32_t(sizeof block), block, stream);
-        if (got <= 0) break;
-        pcm.insert(pcm.end(), block, block + got);
-    }
-    stream->close(stream);
-    return pcm;
-}
-
 // One application with a run object of each engineer, adopted by one core.
 class TwoEngineers : public ::testing::Test {
 protected:
@@ -121,8 +108,8 @@ protected:
         adv.exports().StartApp(host.services(), host.application());
         // The Wave engineer plays "wav"; this engineer offers "aiff" only, so
         // that the core's choice of engineer for each file is plain.
-        waveObject = MakeObject(wave, "wav");
-        advObject = MakeObject(adv, "aiff");
+        waveObject = MakeRunObject(wave, host, {"wav"});
+        advObject = MakeRunObject(adv, host, {"aiff"});
         core.Adopt(advObject.data(), advObject.size());
         core.Adopt(waveObject.data(), waveObject.size());
         RunObjectInfos infos;
@@ -141,19 +128,6 @@ protected:
         }
         adv.exports().EndApp(host.services(), host.application());
         wave.exports().EndApp(host.services(), host.application());
-    }
-
-    std::vector<uint8_t> MakeObject(EngineerLibrary& library, const char* extension) {
-        EditData edit{};
-        std::strcpy(edit.extensions[0], extension);
-        edit.extensionCount = 1;
-        std::vector<uint8_t> object = host.NewRunObject(size_t(library.exports().GetRunObjectDataSize(0, 0)));
-        library.exports().CreateRunObject(object.data(), &edit, 0);
-        return object;
-    }
-
-    static EngineerRecord* EngineerOf(std::vector<uint8_t>& object) {
-        return vek::ReadCoreContract(object.data(), object.size()).engineer;
     }
 
     void Action(int code, const std::vector<std::string>& texts, const std::vector<int32_t>& integers = {}) {

@@ -199,6 +199,20 @@ TEST_F(Cli, CheckTellsWhichEngineerPlaysAWaveFileWithAChunkBeforeItsData) {
     EXPECT_EQ(result.status, vekhost::kExitOk) << result.out;
 }
 
+// The list comes from the libsndfile the engineer decodes through, on
+// whichever target runs the check: the shipped DLL must read the compressed
+// formats game authors bring, as the Linux library does.
+TEST_F(Cli, CheckListsTheFormatsTheAdvancedSoundEngineerReads) {
+    const CommandResult result = RunCommand({"check", folder_ / "beep.wav", "--extensions", EngineersFolder()});
+    const std::string heading = "formats read here:\n  Advanced Sound  through libsndfile-";
+    const size_t at = result.out.find(heading);
+    ASSERT_NE(at, std::string::npos) << result.out;
+    const std::string line = result.out.substr(at, result.out.find('\n', at + heading.size()) - at);
+    for (const char* expected : {": AIFF, ", ", FLAC, ", ", MPEG-1/2 Audio (Layer I, Layer II, Layer III), ",
+                                 ", OGG (Vorbis, Opus), ", ", WAV, "})
+        EXPECT_NE(line.find(expected), std::string::npos) << expected << " in " << line;
+}
+
 }  // namespace
 
 namespace {

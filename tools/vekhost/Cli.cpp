@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Platform.h"
+#include "tools/vekhost/DecoderFormats.h"
 #include "tools/vekhost/LivePlayback.h"
 #include "tools/vekhost/PendingOutput.h"
 #include "tools/vekhost/PluginTable.h"
@@ -270,6 +271,18 @@ std::string Padded(const std::string& text, size_t width) {
     return text.size() >= width ? text + " " : text + std::string(width - text.size(), ' ');
 }
 
+// What the engineers that decode through libsndfile read on this target.
+void PrintFormatsRead(const std::vector<EngineerDescription>& engineers, size_t width, std::FILE* out) {
+    bool headed = false;
+    for (const EngineerDescription& e : engineers) {
+        if (!DecodesThroughLibsndfile(e.identifier)) continue;
+        if (!headed) std::fprintf(out, "formats read here:\n");
+        headed = true;
+        std::fprintf(out, "  %sthrough %s\n", Padded(e.name, width).c_str(),
+                     DescribeFormats(LibsndfileFormats()).c_str());
+    }
+}
+
 int Check(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     std::string extensions = kDefaultExtensions;
     std::vector<std::string> files;
@@ -313,6 +326,7 @@ int Check(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) 
                      chosen.empty() ? "no engineer registered for it" : chosen.c_str());
         if (!plays) ++unplayable;
     }
+    PrintFormatsRead(host.descriptions(), width, out);
     host.DestroyObjects(core);
     host.EndApp();
     return unplayable == 0 ? kExitOk : kExitFailure;

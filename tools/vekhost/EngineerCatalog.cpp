@@ -101,6 +101,8 @@ const char* DefaultExtensionList(uint32_t identifier) {
     return engineer == nullptr ? "" : engineer->defaultExtensions;
 }
 
+bool DecodesThroughLibsndfile(uint32_t identifier) { return identifier == vek::advsound::kIdentifier; }
+
 const AceEntry* FindAce(const EngineerDescription& engineer, const std::string& name, std::string& why) {
     const std::string lower = Lower(name);
     if (StartsWith(name, "expression:") || StartsWith(name, "action:") || CodeOf(name) >= 0) {

@@ -46,6 +46,10 @@ AceEntry DescribeAce(uint32_t identifier, bool expression, int16_t code, const u
 // ("" for an engineer this host has no table of); caching starts off.
 const char* DefaultExtensionList(uint32_t identifier);
 
+// Whether the engineer decodes its files through libsndfile (the Advanced
+// Sound engineer does), so that what it reads is what libsndfile reads.
+bool DecodesThroughLibsndfile(uint32_t identifier);
+
 // Finds an entry by name: "action:N" or a plain N (action code), "expression:N",
 // a display text or a menu path, or the last item of a menu path when no other
 // entry shares it. Letter case does not matter. Null with `why` filled when

@@ -1,0 +1,21 @@
+// What the libsndfile in this process reads: the library the Advanced Sound
+// engineer decodes through. A process holds one copy of it, so vekhost asks
+// the same library the engineer it loaded uses, on whichever target it runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vekhost {
+
+struct DecoderFormats {
+    std::string library;               // "libsndfile-1.2.0"
+    std::vector<std::string> formats;  // "FLAC", "OGG (Vorbis, Opus)", "MPEG-1/2 Audio (Layer I, Layer II, Layer III)" ...
+};
+
+DecoderFormats LibsndfileFormats();
+
+// "libsndfile-1.2.0: AIFF, AU, ..."
+std::string DescribeFormats(const DecoderFormats& formats);
+
+}  // namespace vekhost
