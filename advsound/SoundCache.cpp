@@ -15,8 +15,6 @@ namespace vek {
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
 // The capture plays the stream once; it is accepted only with a known length
 // and something to read from. The result of `open` is not trusted on its own:
 // the length tells whether it really opened.
@@ -114,20 +112,12 @@ void DiscardSound(DecodedSound* sound) {
 
 }  // namespace
 
-bool SameSoundId(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        if (LowerAscii(*a) != LowerAscii(*b)) return false;
-        if (*a == '\0') return true;
-    }
-}
-
 }  // namespace vek
 
 DecodedSound* SoundCache::Find(const char* soundId) const {
     if (soundId == nullptr) return nullptr;
-    for (const SoundCacheNode* node = head; node != nullptr; node = node->next)
-        if (vek::SameSoundId(node->sound->soundId, soundId)) return node->sound;
-    return nullptr;
+    const SoundCacheNode* node = index.Find(soundId);
+    return node != nullptr ? node->sound : nullptr;
 }
 
 DecodedSound* SoundCache::Add(const char* soundId, const char* fileName, AudioCore* core,
@@ -137,7 +127,7 @@ DecodedSound* SoundCache::Add(const char* soundId, const char* fileName, AudioCo
     DecodedSound* sound = vek::NewDecodedSound();
     const bool added = node != nullptr && sound != nullptr && vek::CopyIntoTextField(sound->soundId, soundId) &&
                        vek::CopyIntoTextField(sound->fileName, fileName) &&
-                       vek::Capture(*sound, core, extensionMask);
+                       vek::Capture(*sound, core, extensionMask) && index.MakeRoomForOne();
     if (!added) {
         if (sound != nullptr) vek::DiscardSound(sound);
         delete node;
@@ -147,12 +137,14 @@ DecodedSound* SoundCache::Add(const char* soundId, const char* fileName, AudioCo
     sound->loaded = true;
     node->sound = sound;
     head = node;
+    index.File(node);
     return sound;
 }
 
 void SoundCache::Clear() {
     SoundCacheNode* node = head;
     head = nullptr;
+    index.Clear();
     while (node != nullptr) {
         SoundCacheNode* next = node->next;
         vek::DiscardSound(node->sound);

@@ -1,0 +1,91 @@
+#include "advsound/SoundIdIndex.h"
+
+#include <limits>
+
+#include "advsound/SoundCache.h"
+
+namespace vek {
+
+namespace {
+
+// The table is kept at most half full, so that a probe meets a free slot soon.
+constexpr size_t kFirstCapacity = 16;
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// FNV-1a over the folded bytes, its bits then mixed so that the low ones,
+// which pick the slot, depend on every byte.
+uint32_t MixBits(uint32_t h) {
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return h;
+}
+
+const char* IdOf(const SoundCacheNode* node) { return node->sound->soundId; }
+
+}  // namespace
+
+bool SameSoundId(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        if (LowerAscii(*a) != LowerAscii(*b)) return false;
+        if (*a == '\0') return true;
+    }
+}
+
+uint32_t HashSoundId(const char* soundId) {
+    uint32_t h = 2166136261u;
+    for (const char* c = soundId; *c != '\0'; ++c) {
+        h ^= uint8_t(LowerAscii(*c));
+        h *= 16777619u;
+    }
+    return MixBits(h);
+}
+
+SoundIdIndex::Slot& SoundIdIndex::SlotFor(const char* soundId, uint32_t hash) const {
+    const size_t mask = capacity_ - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        Slot& slot = slots_[at];
+        if (slot.node == nullptr || (slot.hash == hash && SameSoundId(IdOf(slot.node), soundId))) return slot;
+    }
+}
+
+SoundCacheNode* SoundIdIndex::Find(const char* soundId) const {
+    if (filed_ == 0) return nullptr;
+    return SlotFor(soundId, HashSoundId(soundId)).node;
+}
+
+bool SoundIdIndex::MakeRoomForOne() {
+    if ((filed_ + 1) * 2 <= capacity_) return true;
+    if (capacity_ > std::numeric_limits<size_t>::max() / 2 / sizeof(Slot)) return false;
+    const size_t capacity = capacity_ == 0 ? kFirstCapacity : capacity_ * 2;
+    auto* slots = static_cast<Slot*>(allocate(capacity, sizeof(Slot)));
+    if (slots == nullptr) return false;
+
+    Slot* const old = slots_;
+    const size_t oldCapacity = capacity_;
+    slots_ = slots;
+    capacity_ = capacity;
+    for (size_t i = 0; i < oldCapacity; ++i)
+        if (old[i].node != nullptr) SlotFor(IdOf(old[i].node), old[i].hash) = old[i];
+    std::free(old);
+    return true;
+}
+
+void SoundIdIndex::File(SoundCacheNode* node) {
+    const uint32_t hash = HashSoundId(IdOf(node));
+    Slot& slot = SlotFor(IdOf(node), hash);
+    if (slot.node == nullptr) ++filed_;
+    slot = Slot{hash, node};
+}
+
+void SoundIdIndex::Clear() {
+    std::free(slots_);
+    slots_ = nullptr;
+    capacity_ = 0;
+    filed_ = 0;
+}
+
+}  // namespace vek
