@@ -115,9 +115,7 @@ void DiscardSound(DecodedSound* sound) {
 }  // namespace vek
 
 DecodedSound* SoundCache::Find(const char* soundId) const {
-    if (soundId == nullptr) return nullptr;
-    const SoundCacheNode* node = index.Find(soundId);
-    return node != nullptr ? node->sound : nullptr;
+    return soundId != nullptr ? index.Find(soundId) : nullptr;
 }
 
 DecodedSound* SoundCache::Add(const char* soundId, const char* fileName, AudioCore* core,
@@ -137,7 +135,7 @@ DecodedSound* SoundCache::Add(const char* soundId, const char* fileName, AudioCo
     sound->loaded = true;
     node->sound = sound;
     head = node;
-    index.File(node);
+    index.File(sound);
     return sound;
 }
 

@@ -17,7 +17,7 @@ struct SoundCacheNode {
 
 struct SoundCache {
     SoundCacheNode* head = nullptr;
-    vek::SoundIdIndex index;  // the newest node of each ID in the list
+    vek::SoundIdIndex index;  // the newest sound of each ID in the list
 
     // The newest sound whose ID matches ignoring the case of ASCII letters,
     // or null.

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "advsound/SoundCache.h"
+#include "advsound/DecodedSound.h"
 
 namespace vek {
 
@@ -23,8 +23,6 @@ uint32_t MixBits(uint32_t h) {
     h ^= h >> 16;
     return h;
 }
-
-const char* IdOf(const SoundCacheNode* node) { return node->sound->soundId; }
 
 }  // namespace
 
@@ -48,13 +46,13 @@ SoundIdIndex::Slot& SoundIdIndex::SlotFor(const char* soundId, uint32_t hash) co
     const size_t mask = capacity_ - 1;
     for (size_t at = hash & mask;; at = (at + 1) & mask) {
         Slot& slot = slots_[at];
-        if (slot.node == nullptr || (slot.hash == hash && SameSoundId(IdOf(slot.node), soundId))) return slot;
+        if (slot.sound == nullptr || (slot.hash == hash && SameSoundId(slot.sound->soundId, soundId))) return slot;
     }
 }
 
-SoundCacheNode* SoundIdIndex::Find(const char* soundId) const {
+DecodedSound* SoundIdIndex::Find(const char* soundId) const {
     if (filed_ == 0) return nullptr;
-    return SlotFor(soundId, HashSoundId(soundId)).node;
+    return SlotFor(soundId, HashSoundId(soundId)).sound;
 }
 
 bool SoundIdIndex::MakeRoomForOne() {
@@ -69,16 +67,16 @@ bool SoundIdIndex::MakeRoomForOne() {
     slots_ = slots;
     capacity_ = capacity;
     for (size_t i = 0; i < oldCapacity; ++i)
-        if (old[i].node != nullptr) SlotFor(IdOf(old[i].node), old[i].hash) = old[i];
+        if (old[i].sound != nullptr) SlotFor(old[i].sound->soundId, old[i].hash) = old[i];
     std::free(old);
     return true;
 }
 
-void SoundIdIndex::File(SoundCacheNode* node) {
-    const uint32_t hash = HashSoundId(IdOf(node));
-    Slot& slot = SlotFor(IdOf(node), hash);
-    if (slot.node == nullptr) ++filed_;
-    slot = Slot{hash, node};
+void SoundIdIndex::File(DecodedSound* sound) {
+    const uint32_t hash = HashSoundId(sound->soundId);
+    Slot& slot = SlotFor(sound->soundId, hash);
+    if (slot.sound == nullptr) ++filed_;
+    slot = Slot{hash, sound};
 }
 
 void SoundIdIndex::Clear() {

@@ -1,17 +1,18 @@
 // The sound cache's index by ID, kept beside its list so that a lookup costs
 // the same with ten entries or a hundred thousand. It files each distinct ID
-// (IDs compared as the cache compares them) under the newest node that
+// (IDs compared as the cache compares them) under the newest sound that
 // carries it. The list stays the record of what the cache owns; the index
-// owns only its table, an open-addressed array of node pointers.
+// owns only its table, an open-addressed array of sound pointers, which leads
+// a lookup to the sound without passing through its node.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-struct SoundCacheNode;
-
 namespace vek {
+
+struct DecodedSound;
 
 // Sound IDs compare byte by byte with A to Z taken as a to z.
 bool SameSoundId(const char* a, const char* b);
@@ -30,18 +31,18 @@ public:
     SoundIdIndex& operator=(const SoundIdIndex&) = delete;
     ~SoundIdIndex() { Clear(); }
 
-    // The node filed under the ID, or null.
-    SoundCacheNode* Find(const char* soundId) const;
+    // The sound filed under the ID, or null.
+    DecodedSound* Find(const char* soundId) const;
 
     // Makes room for one more ID, so that the next File cannot fail. False,
     // with the index exactly as it was, when the table cannot grow.
     bool MakeRoomForOne();
 
-    // Files a node under its sound's ID, in place of the node filed there
-    // before. Needs the room MakeRoomForOne made.
-    void File(SoundCacheNode* node);
+    // Files a sound under its ID, in place of the sound filed there before.
+    // Needs the room MakeRoomForOne made.
+    void File(DecodedSound* sound);
 
-    // Forgets every node and frees the table.
+    // Forgets every sound and frees the table.
     void Clear();
 
     ZeroedAllocator allocate = std::calloc;
@@ -49,7 +50,7 @@ public:
 private:
     struct Slot {
         uint32_t hash;
-        SoundCacheNode* node;  // null: the slot is free
+        DecodedSound* sound;  // null: the slot is free
     };
 
     // The slot holding the ID, or the free slot where it would go.
