@@ -114,12 +114,15 @@ void BM_WaveStreamingRead(benchmark::State& state) {
     if (stream != nullptr) stream->release(stream);
 }
 
-void BM_FreadPieces(benchmark::State& state) {
+// Reads of the same pieces from the same file by fread, through a buffer of
+// `bufferSize` bytes, or the C library's own when 0.
+void FreadPieces(benchmark::State& state, size_t bufferSize) {
     std::FILE* file = std::fopen(TheSound().path.c_str(), "rb");
     if (file == nullptr) {
         state.SkipWithError("the sound could not be opened");
         return;
     }
+    if (bufferSize != 0) std::setvbuf(file, nullptr, _IOFBF, bufferSize);
     uint8_t* buffer = SharedPieceBuffer();
     for (auto _ : state) {
         std::fseek(file, long(vek::kWaveHeaderSize), SEEK_SET);
@@ -132,6 +135,12 @@ void BM_FreadPieces(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kSoundBytes);
     std::fclose(file);
 }
+
+void BM_FreadPieces(benchmark::State& state) { FreadPieces(state, 0); }
+
+// The same reads through a buffer as large as the stream's: what the
+// stream's own path costs beside the C library's.
+void BM_FreadPiecesStreamsBuffer(benchmark::State& state) { FreadPieces(state, 64 * 1024); }
 
 void BM_WaveMemoryCreate(benchmark::State& state) {
     Sound& sound = TheSound();
@@ -162,6 +171,7 @@ BENCHMARK(BM_WaveMemoryRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyPieces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaveStreamingRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreadPieces)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreadPiecesStreamsBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaveMemoryCreate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreadWhole)->Unit(benchmark::kMillisecond);
 
@@ -172,6 +182,8 @@ const vekbench::Figure kFigures[] = {
      "memcpy of the same pieces of the stream's own memory into the same buffer", Compare::Throughput, 0.95},
     {"Wave engineer, streaming mode, 4096-byte reads", "BM_WaveStreamingRead", "BM_FreadPieces",
      "fread of the same pieces from the same file into the same buffer", Compare::Throughput, 0.9},
+    {"  the same reads against fread through a 64 KB buffer as well", "BM_WaveStreamingRead",
+     "BM_FreadPiecesStreamsBuffer", "", Compare::Throughput, 0},
     {"Wave engineer, create + open + release, memory mode, 10 MB", "BM_WaveMemoryCreate", "BM_FreadWhole",
      "fopen + fread of the whole file into a fresh buffer + fclose", Compare::Time, 1.2},
 };
