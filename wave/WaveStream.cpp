@@ -48,12 +48,6 @@ std::FILE* OpenForReading(const char* path) {
     return file;
 }
 
-// Streaming mode reads the file through a buffer of this size: one read of
-// the file serves many small requests (a capture asks for 576 bytes at a
-// time), where the C library's usual 4 KB would cost a call into the system
-// every seven of them.
-constexpr size_t kStreamingBuffer = 64 * 1024;
-
 void CloseFile(WaveStream& wave) {
     if (wave.file == nullptr) return;
     std::fclose(wave.file);
@@ -128,9 +122,6 @@ int32_t OpenFully(WaveStream& wave) {
         Report(wave, kCouldNotOpenFileMessage, wave.path);
         return 1;
     }
-    // Before the first read, as the C library requires. Without the larger
-    // buffer the stream still works, only with more calls into the system.
-    if (!wave.caching) std::setvbuf(wave.file, nullptr, _IOFBF, kStreamingBuffer);
     if (!ReadValidHeader(wave)) {
         Report(wave, kNotValidPcmWaveMessage, wave.path);
         CloseFile(wave);
