@@ -134,7 +134,11 @@ CachedSound& SharedSound() {
 }
 
 // The pieces the stream delivers, wrapping at the end of the data. A size
-// the compiler cannot see calls the C library's memcpy, as the stream does.
+// the compiler cannot see calls the C library's memcpy, as the stream does;
+// it is read from a volatile: with DoNotOptimize on a local instead, GCC
+// 12's 32-bit code read the size from a stack slot it had not written yet.
+volatile uint32_t g_pieceSize = kPiece;
+
 struct PieceCursor {
     const uint8_t* data;
     uint32_t size;
@@ -154,8 +158,7 @@ struct PieceCursor {
 void MemcpyPieces4096(benchmark::State& state) {
     PieceCursor cursor{SharedSound().sound->data, SharedSound().sound->dataSize, 0};
     uint8_t* out = SharedPieceBuffer();
-    uint32_t piece = kPiece;
-    benchmark::DoNotOptimize(piece);
+    const uint32_t piece = g_pieceSize;  // see PieceCursor
     for (auto _ : state) {
         for (int i = 0; i < kPiecesPerIteration; ++i) {
             cursor.CopyNext(out, piece);

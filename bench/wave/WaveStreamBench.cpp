@@ -54,6 +54,8 @@ Sound& TheSound() {
     return sound;
 }
 
+volatile size_t g_pieceSize = kPiece;
+
 // One buffer that every read figure and its anchor copy into, so that they
 // differ only in the path the bytes take.
 uint8_t* SharedPieceBuffer() {
@@ -95,9 +97,10 @@ void BM_MemcpyPieces(benchmark::State& state) {
     const uint8_t* sound = static_cast<vek::WaveStream*>(stream->state)->memoryData;
     uint8_t* buffer = SharedPieceBuffer();
     // A size the compiler cannot see calls the C library's memcpy, as the
-    // stream does, rather than an inlined copy of a fixed 4096 bytes.
-    size_t piece = kPiece;
-    benchmark::DoNotOptimize(piece);
+    // stream does, rather than an inlined copy of a fixed 4096 bytes. Read
+    // from a volatile: with DoNotOptimize on a local instead, GCC 12's 32-bit
+    // code read the size from a stack slot it had not written yet.
+    const size_t piece = g_pieceSize;
     for (auto _ : state) {
         for (uint32_t i = 0; i < kPiecesPerPass; ++i) {
             std::memcpy(buffer, sound + size_t(i) * piece, piece);
