@@ -10,6 +10,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 . "$here/scripts/i386-emulation.sh"
 
+# Debian's own interpreter, for which setup installs matplotlib: a python3
+# earlier on the PATH may be another one.
+python=/usr/bin/python3
 out="$here/out"
 mkdir -p "$out"
 export VEK_BENCH_CSV="$out/bench.csv" VEK_BENCH_TIMES="$out/bench-times.csv"
@@ -18,7 +21,7 @@ echo "build,benchmark,cpu_ns,real_ns,repetitions" > "$VEK_BENCH_TIMES"
 
 # The flags the engine's sources were compiled with, from the build's own record.
 compiler_flags() {
-  python3 - "$1/compile_commands.json" <<'EOF'
+  "$python" - "$1/compile_commands.json" <<'EOF'
 import json, shlex, sys
 for entry in json.load(open(sys.argv[1])):
     if entry["file"].endswith("advsound/SoundStream.cpp"):
@@ -60,11 +63,11 @@ fi
 
 echo
 echo "=== figures of both builds ($VEK_BENCH_CSV)"
-python3 - "$VEK_BENCH_CSV" <<'EOF'
+"$python" - "$VEK_BENCH_CSV" <<'EOF'
 import csv, sys
 rows = list(csv.reader(open(sys.argv[1])))
 widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
 for row in rows:
     print("  ".join(field.ljust(width) for field, width in zip(row, widths)).rstrip())
 EOF
-python3 "$here/scripts/bench-picture.py" "$VEK_BENCH_TIMES" "$out/bench-scale.png"
+"$python" "$here/scripts/bench-picture.py" "$VEK_BENCH_TIMES" "$out/bench-scale.png"

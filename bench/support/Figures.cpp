@@ -15,7 +15,7 @@ namespace vekbench {
 
 namespace {
 
-constexpr const char* kRepetitions = "--benchmark_repetitions=9";
+constexpr const char* kRepetitions = "--benchmark_repetitions=15";
 constexpr const char* kInterleaving = "--benchmark_enable_random_interleaving=true";
 constexpr const char* kMinTime = "--benchmark_min_time=0.1";
 

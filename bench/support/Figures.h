@@ -22,7 +22,7 @@ struct Figure {
     double target;           // 0: a part shown beside the figures, not a figure of the table
 };
 
-// Runs the program's benchmarks: each repeated (9 times unless the command
+// Runs the program's benchmarks: each repeated (15 times unless the command
 // line says otherwise) with the repetitions of all of them interleaved at
 // random, so that the load of a shared machine falls on figures and anchors
 // alike. Prints every figure beside its anchor from the medians of CPU time,
