@@ -8,8 +8,7 @@ namespace vek {
 
 namespace {
 
-// The table is kept at most half full, so that a probe meets a free slot soon.
-constexpr size_t kFirstCapacity = 16;
+constexpr size_t kFirstCapacity = 16;  // slots; a power of two, as every capacity
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
@@ -55,6 +54,7 @@ DecodedSound* SoundIdIndex::Find(const char* soundId) const {
     return SlotFor(soundId, HashSoundId(soundId)).sound;
 }
 
+// The table is kept at most half full, so that a probe meets a free slot soon.
 bool SoundIdIndex::MakeRoomForOne() {
     if ((filed_ + 1) * 2 <= capacity_) return true;
     if (capacity_ > std::numeric_limits<size_t>::max() / 2 / sizeof(Slot)) return false;
