@@ -111,13 +111,8 @@ void DiscardSound(DecodedSound* sound) {
 
 }  // namespace
 
-bool SameSoundId(const char* a, const char* b) { return SameIgnoringAsciiCase(a, b); }
-
 DecodedSound* SoundCache::Find(const char* soundId) const {
-    if (soundId == nullptr) return nullptr;
-    for (const SoundCacheNode* node = head; node != nullptr; node = node->next)
-        if (SameSoundId(node->sound->soundId, soundId)) return node->sound;
-    return nullptr;
+    return soundId != nullptr ? index.Find(soundId) : nullptr;
 }
 
 DecodedSound* SoundCache::Add(const char* soundId, const char* fileName, AudioCore* core,
@@ -127,7 +122,7 @@ DecodedSound* SoundCache::Add(const char* soundId, const char* fileName, AudioCo
     DecodedSound* sound = NewDecodedSound();
     const bool added = node != nullptr && sound != nullptr && CopyIntoTextField(sound->soundId, soundId) &&
                        CopyIntoTextField(sound->fileName, fileName) &&
-                       Capture(*sound, core, extensionMask);
+                       Capture(*sound, core, extensionMask) && index.MakeRoomForOne();
     if (!added) {
         if (sound != nullptr) DiscardSound(sound);
         delete node;
@@ -137,12 +132,14 @@ DecodedSound* SoundCache::Add(const char* soundId, const char* fileName, AudioCo
     sound->loaded = true;
     node->sound = sound;
     head = node;
+    index.File(sound);
     return sound;
 }
 
 void SoundCache::Clear() {
     SoundCacheNode* node = head;
     head = nullptr;
+    index.Clear();
     while (node != nullptr) {
         SoundCacheNode* next = node->next;
         DiscardSound(node->sound);

@@ -1,10 +1,12 @@
 // The application-wide cache of decoded sounds under string IDs, held by the
 // host as this library's per-application data. Entries are only ever added,
 // newest first, and stay put until the application ends: streams made from
-// the cache keep pointers into it.
+// the cache keep pointers into it. An index beside the list finds the newest
+// entry of an ID without walking the list.
 #pragma once
 
 #include "advsound/DecodedSound.h"
+#include "advsound/SoundIdIndex.h"
 
 class AudioCore;
 
@@ -17,6 +19,7 @@ struct SoundCacheNode {
 
 struct SoundCache {
     SoundCacheNode* head = nullptr;
+    SoundIdIndex index;  // the newest sound of each ID in the list
 
     // The newest sound whose ID matches ignoring the case of ASCII letters,
     // or null.
@@ -25,15 +28,13 @@ struct SoundCache {
     // Captures the file into memory through whichever engineer the core names
     // for it (by extensionMask, without its dot, when given) and links it in
     // as the newest entry. Null, with the cache unchanged, when the sound
-    // cannot be captured.
+    // cannot be captured or the index cannot grow.
     DecodedSound* Add(const char* soundId, const char* fileName, AudioCore* core, const char* extensionMask);
 
-    // Frees every entry and empties the list.
+    // Frees every entry and the index, and empties the list.
     void Clear();
 };
 
-// Sound IDs compare byte by byte with A to Z taken as a to z.
-bool SameSoundId(const char* a, const char* b);
 
 // The pull of a capture asks its source for at most this many bytes at a time.
 constexpr uint32_t kCapturePullBlock = 576;

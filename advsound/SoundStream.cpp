@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -24,17 +25,49 @@ std::atomic<size_t> g_liveStreams{0};
 constexpr StreamCallbacks kSoundStreamCallbacks = {ReadSoundStream, OpenSoundStream, CloseSoundStream,
                                                    ReleaseSoundStream, AnswerQuery};
 
-// One pass over the open file, in whole 16-bit samples converted by libsndfile.
+// The file is read ahead in blocks of about this many samples: one read of
+// the file serves many small requests (a capture asks for 576 bytes at a
+// time), where a read per request would cost a call into the system each.
+constexpr uint32_t kReadAheadSamples = 32 * 1024;
+
+// The samples of a block: whole frames, for libsndfile reads no other count.
+sf_count_t ReadAheadSamplesOf(const SF_INFO& info) {
+    const sf_count_t channels = info.channels > 0 ? info.channels : 1;
+    return std::max<sf_count_t>(kReadAheadSamples - kReadAheadSamples % channels, channels);
+}
+
+void DropReadAhead(SoundStream& state) { state.readAheadBytes = state.readAheadAt = 0; }
+
+void FreeReadAhead(SoundStream& state) {
+    std::free(state.readAhead);
+    state.readAhead = nullptr;
+    DropReadAhead(state);
+}
+
+// One pass over the open file, in whole 16-bit samples converted by
+// libsndfile, a block ahead of the reads.
 struct DiskSource {
-    SNDFILE* file;
+    SoundStream& state;
 
     uint32_t Piece(uint8_t* dst, uint32_t max) {
-        const sf_count_t samples = max / kDiskBytesPerSample;
-        if (samples == 0) return 0;
-        const sf_count_t got = sf_read_short(file, reinterpret_cast<int16_t*>(dst), samples);
-        return got > 0 ? uint32_t(got) * kDiskBytesPerSample : 0;
+        if (state.readAheadAt == state.readAheadBytes && !ReadBlock()) return 0;
+        const uint32_t n = std::min(max, state.readAheadBytes - state.readAheadAt);
+        std::memcpy(dst, reinterpret_cast<const uint8_t*>(state.readAhead) + state.readAheadAt, n);
+        state.readAheadAt += n;
+        return n;
     }
-    void Rewind() { sf_seek(file, 0, SEEK_SET); }
+    void Rewind() {
+        sf_seek(state.file, 0, SEEK_SET);
+        DropReadAhead(state);
+    }
+
+private:
+    bool ReadBlock() {
+        const sf_count_t got = sf_read_short(state.file, state.readAhead, ReadAheadSamplesOf(state.info));
+        state.readAheadAt = 0;
+        state.readAheadBytes = got > 0 ? uint32_t(got) * kDiskBytesPerSample : 0;
+        return state.readAheadBytes != 0;
+    }
 };
 
 // frames / rate * 1000, truncated toward zero, low 32 bits as the record
@@ -60,11 +93,23 @@ int32_t OpenFromMemory(SoundStream& state, StreamRecord& record) {
     return kStreamOpened;
 }
 
+// The file and its read-ahead block, given back together.
+void CloseDisk(SoundStream& state) {
+    if (state.file != nullptr) sf_close(state.file);
+    state.file = nullptr;
+    FreeReadAhead(state);
+}
+
 int32_t OpenFromDisk(SoundStream& state, StreamRecord& record) {
-    if (state.file != nullptr) sf_close(state.file);  // opened twice without a close
+    CloseDisk(state);  // opened twice without a close
     std::memset(&state.info, 0, sizeof state.info);  // libsndfile requires a cleared description for reading
     state.file = sf_open(state.fileName, SFM_READ, &state.info);
     if (state.file == nullptr) return kStreamOpenFailed;
+    state.readAhead = static_cast<int16_t*>(std::malloc(size_t(ReadAheadSamplesOf(state.info)) * kDiskBytesPerSample));
+    if (state.readAhead == nullptr) {
+        CloseDisk(state);
+        return kStreamOpenFailed;
+    }
     record.sampleRate = state.info.samplerate;
     record.bitsPerSample = kDiskBitsPerSample;
     record.channels = state.info.channels;
@@ -88,7 +133,10 @@ void ApplyMemorySeek(SoundStream& state) {
 void ApplyDiskSeek(SoundStream& state) {
     if (state.pendingSeekMs == kNoPendingSeek) return;
     const auto frame = sf_count_t(double(state.pendingSeekMs) / 1000.0 * double(state.info.samplerate));
-    if (frame >= 0 && frame < state.info.frames) sf_seek(state.file, frame, SEEK_SET);
+    if (frame >= 0 && frame < state.info.frames) {
+        sf_seek(state.file, frame, SEEK_SET);
+        DropReadAhead(state);
+    }
     state.pendingSeekMs = kNoPendingSeek;
 }
 
@@ -104,7 +152,7 @@ uint32_t ReadFromMemory(SoundStream& state, StreamRecord& record, uint8_t* buffe
 uint32_t ReadFromDisk(SoundStream& state, StreamRecord& record, uint8_t* buffer, uint32_t count) {
     if (state.file == nullptr) return 0;
     ApplyDiskSeek(state);
-    DiskSource source{state.file};
+    DiskSource source{state};
     return PullWithLoops(record, buffer, count - count % kDiskBytesPerSample, source);
 }
 
@@ -157,10 +205,7 @@ int32_t VEK_STDCALL SeekSoundStream(StreamRecord* stream, int32_t milliseconds) 
 }
 
 void VEK_STDCALL CloseSoundStream(StreamRecord* stream) {
-    SoundStream* state = SoundStreamOf(stream);
-    if (state == nullptr || state->file == nullptr) return;
-    sf_close(state->file);
-    state->file = nullptr;
+    if (SoundStream* state = SoundStreamOf(stream)) CloseDisk(*state);
 }
 
 void VEK_STDCALL ReleaseSoundStream(StreamRecord* stream) {
@@ -170,7 +215,7 @@ void VEK_STDCALL ReleaseSoundStream(StreamRecord* stream) {
             state->sound->Release();
             DestroyDecodedSound(state->sound);
         }
-        if (state->file != nullptr) sf_close(state->file);
+        CloseDisk(*state);
         delete state;
         --g_liveStreams;
     }

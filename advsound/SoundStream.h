@@ -31,6 +31,11 @@ struct SoundStream {
     DecodedSound* sound = nullptr;        // owned by a file stream, borrowed from the cache otherwise
     uint32_t position = 0;                // next byte of sound->data to deliver
     StreamRecord* record = nullptr;       // the record whose `state` this is
+    // A disk stream reads the file ahead in blocks of whole frames, between
+    // open and close, and hands out its reads from here.
+    int16_t* readAhead = nullptr;
+    uint32_t readAheadBytes = 0;          // bytes read ahead
+    uint32_t readAheadAt = 0;             // next of them to hand out
 };
 
 // The engineer's createStream. With the owner's caching on, the whole file is

@@ -1,44 +1,48 @@
-// The Advanced Sound engineer's figures, each beside its anchor:
-//   a cached stream's 4096-byte reads against memcpy of the same pieces;
+// The Advanced Sound engineer's figures, each beside an anchor that does the
+// same work by the plainest means:
+//   a cached stream's 4096-byte reads against memcpy of the same pieces of
+//     the same sound into the same buffer;
 //   Decode of a 60 s 44.1 kHz stereo 16-bit file against one bare
-//     sf_read_short of the whole file;
-//   Add of the same file (576-byte pull) against fread of the whole file,
-//     captured through the Wave engineer (loaded from the Extensions folder)
-//     and through this engineer's own streams, disk-reading and decoding.
+//     sf_read_short of the whole file into a buffer allocated alike;
+//   Add of a file (576-byte pull) against fread of the whole file into a
+//     buffer allocated alike, captured through the Wave engineer (loaded from
+//     the Extensions folder) and through this engineer's own streams,
+//     disk-reading and decoding; at 60 s for the figures, and from 1 s to
+//     240 s for the curve of capture time against length;
+//   a play of a cached ID (find + stream + attach) with 10 to 100,000 IDs
+//     cached, against the same play with 10 cached.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "advsound/SoundCache.h"
 #include "advsound/SoundStream.h"
+#include "bench/support/Figures.h"
 #include "engineer/EngineerFactory.h"
+#include "engineer/StreamBlocks.h"
 #include "framework/EditData.h"
 #include "framework/RunData.h"
 #include "platform/Platform.h"
-#include "testing/ScratchFolder.h"
 #include "testing/CoreStandIn.h"
 #include "hosting/EngineerLibrary.h"
 #include "tests/support/BuiltLibraries.h"
 #include "testing/HostStandIn.h"
+#include "testing/ScratchFolder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
-constexpr int kSeconds = 60;
+constexpr int kFigureSeconds = 60;
 constexpr int kPiecesPerIteration = 256;
 constexpr uint32_t kPiece = 4096;
 
@@ -68,20 +72,25 @@ void WritePlainWave(const std::string& path, int seconds) {
     out.write(samples.data(), std::streamsize(samples.size()));
 }
 
+// The sound files of this run, one per length, written when first asked for.
 class Files {
 public:
-    Files() : root_("vek-advsound-bench-") {
-        WritePlainWave(Long(), kSeconds);
-        WritePlainWave(Short(), 10);
+    Files() : root_("vek-advsound-bench-") {}
+    const std::string& Seconds(int seconds) {
+        std::string& path = paths_[seconds];
+        if (path.empty()) {
+            path = root_.Path(std::to_string(seconds) + "s.wav");
+            WritePlainWave(path, seconds);
+        }
+        return path;
     }
-    std::string Long() const { return root_.Path("sixty.wav"); }
-    std::string Short() const { return root_.Path("ten.wav"); }
 
 private:
     vek::testing::ScratchFolder root_;
+    std::map<int, std::string> paths_;
 };
 
-const Files& TheFiles() {
+Files& TheFiles() {
     static Files files;
     return files;
 }
@@ -99,47 +108,61 @@ struct OwnEngineer {
     vek::testing::CoreStandIn core;
 };
 
+// One buffer that every read figure and its anchor copy into, so that they
+// differ only in the path the bytes take.
+uint8_t* SharedPieceBuffer() {
+    alignas(64) static uint8_t buffer[kPiece];
+    return buffer;
+}
+
 // ---- a cached stream's reads ----
 
 struct CachedSound {
     CachedSound() : engineer(true) {
-        sound = cache.Add("bench", TheFiles().Short().c_str(), &engineer.core, nullptr);
+        sound = cache.Add("bench", TheFiles().Seconds(10).c_str(), &engineer.core, nullptr);
         object.soundCache = &cache;
     }
     ~CachedSound() { cache.Clear(); }
     OwnEngineer engineer;
-    SoundCache cache;
+    vek::SoundCache cache;
     RunData object{};
     vek::DecodedSound* sound = nullptr;
 };
 
-// Both figures copy from the same sound into the same buffer, so that they
-// differ only in the path the bytes take, not in where they lie.
 CachedSound& SharedSound() {
     static CachedSound cached;
     return cached;
 }
 
-uint8_t* SharedPieceBuffer() {
-    static std::vector<uint8_t> buffer(kPiece);
-    return buffer.data();
-}
+// The pieces the stream delivers, wrapping at the end of the data. A size
+// the compiler cannot see calls the C library's memcpy, as the stream does;
+// it is read from a volatile: with DoNotOptimize on a local instead, GCC
+// 12's 32-bit code read the size from a stack slot it had not written yet.
+volatile uint32_t g_pieceSize = kPiece;
+
+struct PieceCursor {
+    const uint8_t* data;
+    uint32_t size;
+    uint32_t at;
+
+    void CopyNext(uint8_t* out, uint32_t count) {
+        const uint32_t first = std::min(count, size - at);
+        std::memcpy(out, data + at, first);
+        at += first;
+        if (first < count) {
+            std::memcpy(out + first, data, count - first);
+            at = count - first;
+        }
+    }
+};
 
 void MemcpyPieces4096(benchmark::State& state) {
-    const uint8_t* data = SharedSound().sound->data;
-    const uint32_t size = SharedSound().sound->dataSize;
+    PieceCursor cursor{SharedSound().sound->data, SharedSound().sound->dataSize, 0};
     uint8_t* out = SharedPieceBuffer();
-    uint32_t at = 0;
+    const uint32_t piece = g_pieceSize;  // see PieceCursor
     for (auto _ : state) {
         for (int i = 0; i < kPiecesPerIteration; ++i) {
-            // The same pieces the stream delivers, wrapping at the end of the data.
-            const uint32_t first = std::min(kPiece, size - at);
-            std::memcpy(out, data + at, first);
-            at += first;
-            if (first < kPiece) {
-                std::memcpy(out + first, data, kPiece - first);
-                at = kPiece - first;
-            }
+            cursor.CopyNext(out, piece);
             benchmark::DoNotOptimize(out);
             benchmark::ClobberMemory();
         }
@@ -150,21 +173,8 @@ BENCHMARK(MemcpyPieces4096);
 
 // The same copies done by a bare function reached through a pointer, as the
 // core reaches every read callback: the least any read callback can cost.
-struct PieceCursor {
-    const uint8_t* data;
-    uint32_t size;
-    uint32_t at;
-};
-
 __attribute__((noinline)) int32_t VEK_STDCALL CopyNextPiece(int32_t count, void* buffer, PieceCursor* cursor) {
-    auto* out = static_cast<uint8_t*>(buffer);
-    const uint32_t first = std::min(uint32_t(count), cursor->size - cursor->at);
-    std::memcpy(out, cursor->data + cursor->at, first);
-    cursor->at += first;
-    if (first < uint32_t(count)) {
-        std::memcpy(out + first, cursor->data, uint32_t(count) - first);
-        cursor->at = uint32_t(count) - first;
-    }
+    cursor->CopyNext(static_cast<uint8_t*>(buffer), uint32_t(count));
     return count;
 }
 
@@ -203,7 +213,7 @@ BENCHMARK(CachedStreamRead4096);
 // ---- decoding ----
 
 void SfReadShortWhole60s(benchmark::State& state) {
-    const std::string path = TheFiles().Long();
+    const std::string& path = TheFiles().Seconds(kFigureSeconds);
     for (auto _ : state) {
         SF_INFO info;
         std::memset(&info, 0, sizeof info);
@@ -218,7 +228,7 @@ void SfReadShortWhole60s(benchmark::State& state) {
 BENCHMARK(SfReadShortWhole60s)->Unit(benchmark::kMillisecond);
 
 void Decode60s(benchmark::State& state) {
-    const std::string path = TheFiles().Long();
+    const std::string& path = TheFiles().Seconds(kFigureSeconds);
     for (auto _ : state) {
         vek::DecodedSound sound;
         sound.Decode(path.c_str());
@@ -229,26 +239,35 @@ void Decode60s(benchmark::State& state) {
 }
 BENCHMARK(Decode60s)->Unit(benchmark::kMillisecond);
 
-// ---- capturing into the cache ----
+// ---- capturing into the cache: arg 0 is the sound's length in seconds ----
 
-void FreadWhole60s(benchmark::State& state) {
-    const std::string path = TheFiles().Long();
+constexpr int kLengths[] = {1, 4, 15, 60, 240};
+
+void CaptureLengths(benchmark::internal::Benchmark* b) {
+    for (int seconds : kLengths) b->Arg(seconds);
+    b->Unit(benchmark::kMillisecond);
+}
+
+// The anchor of every capture: the whole file read by the C library into a
+// buffer as large as the capture's, taken from the allocator as the capture's is.
+void FreadWhole(benchmark::State& state) {
+    const std::string& path = TheFiles().Seconds(int(state.range(0)));
     for (auto _ : state) {
         std::FILE* file = std::fopen(path.c_str(), "rb");
         std::fseek(file, 0, SEEK_END);
         const long size = std::ftell(file);
         std::fseek(file, 0, SEEK_SET);
-        void* buffer = std::malloc(size_t(size));
+        void* buffer = std::calloc(size_t(size) + vek::kCaptureSpareBytes, 1);
         benchmark::DoNotOptimize(std::fread(buffer, 1, size_t(size), file));
         std::fclose(file);
         std::free(buffer);
     }
 }
-BENCHMARK(FreadWhole60s)->Unit(benchmark::kMillisecond);
+BENCHMARK(FreadWhole)->Apply(CaptureLengths);
 
 void AddRepeatedly(benchmark::State& state, AudioCore* core) {
-    const std::string path = TheFiles().Long();
-    SoundCache cache;
+    const std::string& path = TheFiles().Seconds(int(state.range(0)));
+    vek::SoundCache cache;
     for (auto _ : state) {
         if (cache.Add("bench", path.c_str(), core, nullptr) == nullptr) {
             state.SkipWithError("the capture failed");
@@ -292,9 +311,9 @@ struct WaveEngineer {
     EngineerRecord* engineer = nullptr;
 };
 
-void AddThroughWaveEngineer60s(benchmark::State& state) {
+void AddThroughWaveEngineer(benchmark::State& state) {
     WaveEngineer wave;
-    if (!wave.MakesStreams(TheFiles().Long())) {
+    if (!wave.MakesStreams(TheFiles().Seconds(int(state.range(0))))) {
         state.SkipWithError("the Wave engineer makes no stream for the file in this build");
         for (auto _ : state) {
         }
@@ -302,29 +321,28 @@ void AddThroughWaveEngineer60s(benchmark::State& state) {
     }
     AddRepeatedly(state, &wave.core);
 }
-BENCHMARK(AddThroughWaveEngineer60s)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddThroughWaveEngineer)->Apply(CaptureLengths);
 
-void AddThroughOwnDiskStream60s(benchmark::State& state) {
+void AddThroughOwnDiskStream(benchmark::State& state) {
     OwnEngineer own(false);
     AddRepeatedly(state, &own.core);
 }
-BENCHMARK(AddThroughOwnDiskStream60s)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddThroughOwnDiskStream)->Apply(CaptureLengths);
 
-// The same pull from a stream that decoded its file whole when it was made:
-// beside the disk-reading figure it shows what the per-block file reads cost.
-void AddThroughOwnDecodingStream60s(benchmark::State& state) {
+// The same pull from a stream that decoded its file whole when it was made.
+void AddThroughOwnDecodingStream(benchmark::State& state) {
     OwnEngineer own(true);
     AddRepeatedly(state, &own.core);
 }
-BENCHMARK(AddThroughOwnDecodingStream60s)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddThroughOwnDecodingStream)->Apply(CaptureLengths);
 
-// Where a capture's time goes, part by part. First the pull alone: the 576-byte
-// reads of the whole sound through a stream's callback, from memory into
-// memory that is already mapped.
+// Where a capture's time goes, part by part. First the pull alone: the
+// 576-byte reads of the whole sound through a stream's callback, from memory
+// into memory that is already mapped.
 void Pull576Only60s(benchmark::State& state) {
     OwnEngineer own(true);
-    SoundCache cache;
-    cache.Add("bench", TheFiles().Long().c_str(), &own.core, nullptr);
+    vek::SoundCache cache;
+    cache.Add("bench", TheFiles().Seconds(kFigureSeconds).c_str(), &own.core, nullptr);
     RunData object{};
     object.soundCache = &cache;
     StreamRecord* stream = vek::CreateCachedStream(&object, &own.core, "bench");
@@ -349,7 +367,7 @@ BENCHMARK(Pull576Only60s)->Unit(benchmark::kMillisecond);
 // Then the fresh, zeroed buffer a capture fills: the first write to each of
 // its pages maps it.
 void FreshZeroedBuffer60s(benchmark::State& state) {
-    const size_t size = size_t(kSeconds) * kRate * kChannels * 2 + vek::kCaptureSpareBytes;
+    const size_t size = size_t(kFigureSeconds) * kRate * kChannels * 2 + vek::kCaptureSpareBytes;
     for (auto _ : state) {
         auto* buffer = static_cast<uint8_t*>(std::calloc(size, 1));
         for (size_t at = 0; at < size; at += 4096) buffer[at] = 1;
@@ -359,4 +377,161 @@ void FreshZeroedBuffer60s(benchmark::State& state) {
 }
 BENCHMARK(FreshZeroedBuffer60s)->Unit(benchmark::kMillisecond);
 
+// ---- playing a cached ID: arg 0 is the number of IDs cached ----
+
+// An engineer whose streams deliver 8 bytes of silence: 1 ms of 8000 Hz
+// 8-bit mono. The cheapest source a capture can have, to fill caches with
+// many IDs quickly.
+struct SilentSource {
+    static int32_t VEK_STDCALL Open(StreamRecord* stream) {
+        stream->sampleRate = 8000, stream->bitsPerSample = 8, stream->channels = 1, stream->lengthMs = 1;
+        return 0;
+    }
+    static int32_t VEK_STDCALL Read(int32_t count, void* buffer, StreamRecord* stream) {
+        std::memset(buffer, 0, size_t(count));
+        stream->ended = 1;
+        return count;
+    }
+    static void VEK_STDCALL Close(StreamRecord*) {}
+    static void VEK_STDCALL Release(StreamRecord* stream) { vek::FreeStreamRecord(stream); }
+    static StreamRecord* VEK_STDCALL Create(EngineerRecord*, const char*) {
+        return vek::NewStreamRecord(0, {Read, Open, Close, Release, vek::AnswerQuery});
+    }
+    EngineerRecord record{};
+    SilentSource() { record.createStream = Create; }
+};
+
+// A core that keeps one stream per deck, as a playing core does, and lets
+// the previous one go when a deck gets a new stream.
+class PlayingCore : public vek::testing::CoreStandIn {
+public:
+    explicit PlayingCore(EngineerRecord* source) : source_(source) {}
+    ~PlayingCore() {
+        for (StreamRecord* stream : decks_)
+            if (stream != nullptr) stream->release(stream);
+    }
+    EngineerRecord* FindEngineer(const char*, const char*) override { return source_; }
+    void AttachStream(int32_t deck, StreamRecord* stream) override {
+        StreamRecord*& held = decks_[size_t(deck) % kDecks];
+        if (held != nullptr) held->release(held);
+        held = stream;
+    }
+
+private:
+    EngineerRecord* source_;
+    static constexpr size_t kDecks = 16;
+    StreamRecord* decks_[kDecks] = {};
+};
+
+// IDs are named as a game might name them.
+std::string IdOf(int n) { return "sound " + std::to_string(n); }
+
+// A cache holding `ids` IDs, made once for each size and kept for the run.
+struct Playground {
+    explicit Playground(int ids) : core(&source.record) {
+        object.soundCache = &cache;
+        for (int n = 0; n < ids; ++n) cache.Add(IdOf(n).c_str(), "silence", &core, nullptr);
+    }
+    ~Playground() { cache.Clear(); }
+    SilentSource source;
+    PlayingCore core;
+    vek::SoundCache cache;
+    RunData object{};
+};
+
+Playground& PlaygroundOf(int ids) {
+    static std::map<int, std::unique_ptr<Playground>> grounds;
+    std::unique_ptr<Playground>& ground = grounds[ids];
+    if (!ground) ground = std::make_unique<Playground>(ids);
+    return *ground;
+}
+
+// `count` IDs spread evenly from the oldest entry to the newest.
+std::vector<std::string> SpreadIds(int ids, int count) {
+    std::vector<std::string> spread;
+    count = std::min(count, ids);
+    for (int i = 0; i < count; ++i) spread.push_back(IdOf(count > 1 ? int(int64_t(i) * (ids - 1) / (count - 1)) : 0));
+    return spread;
+}
+
+// What a play action does with the cache and the core: finds the sound,
+// makes its stream, links the deck and attaches the stream.
+void PlayOnce(Playground& ground, const std::string& id, int32_t deck) {
+    StreamRecord* stream = vek::CreateCachedStream(&ground.object, &ground.core, id.c_str());
+    vek::LinkDeck(stream, deck);
+    ground.core.AttachStream(deck, stream);
+}
+
+void PlayRotation(benchmark::State& state, int rotation) {
+    Playground& ground = PlaygroundOf(int(state.range(0)));
+    const std::vector<std::string> ids = SpreadIds(int(state.range(0)), rotation);
+    size_t next = 0;
+    int32_t deck = 0;
+    for (auto _ : state) {
+        PlayOnce(ground, ids[next], deck);
+        next = next + 1 == ids.size() ? 0 : next + 1;
+        deck = (deck + 1) & 15;
+    }
+}
+
+constexpr int kCacheSizes[] = {10, 100, 1000, 10000, 100000};
+
+void CacheSizes(benchmark::internal::Benchmark* b) {
+    for (int ids : kCacheSizes) b->Arg(ids);
+}
+
+// The figure: a game plays a few sounds among the many it has cached; here
+// the same ten IDs, spread from the oldest entry to the newest, at every size.
+void PlayCached(benchmark::State& state) { PlayRotation(state, 10); }
+BENCHMARK(PlayCached)->Apply(CacheSizes);
+
+// Plays spread over a thousand IDs: at the large sizes their entries no
+// longer stay in the processor's caches between plays.
+void PlayCachedSpread(benchmark::State& state) { PlayRotation(state, 1000); }
+BENCHMARK(PlayCachedSpread)->Apply(CacheSizes);
+
+// What a lookup cost before the index: the walk along the list, newest first,
+// for the same ten IDs.
+void WalkListFind(benchmark::State& state) {
+    Playground& ground = PlaygroundOf(int(state.range(0)));
+    const std::vector<std::string> ids = SpreadIds(int(state.range(0)), 10);
+    size_t next = 0;
+    for (auto _ : state) {
+        const char* id = ids[next].c_str();
+        const vek::SoundCacheNode* node = ground.cache.head;
+        while (node != nullptr && !vek::SameSoundId(node->sound->soundId, id)) node = node->next;
+        benchmark::DoNotOptimize(node);
+        next = next + 1 == ids.size() ? 0 : next + 1;
+    }
+}
+BENCHMARK(WalkListFind)->Apply(CacheSizes);
+
+using vekbench::Compare;
+
+const vekbench::Figure kFigures[] = {
+    {"Advanced Sound, cached stream, 4096-byte reads", "CachedStreamRead4096", "MemcpyPieces4096",
+     "memcpy of the same pieces of the same sound into the same buffer", Compare::Throughput, 0.95},
+    {"  the same reads against a bare read callback", "CachedStreamRead4096", "CalledMemcpyPieces4096",
+     "the same memcpy in a function called through a pointer", Compare::Throughput, 0},
+    {"Decode of 60 s 44.1 kHz stereo 16-bit", "Decode60s", "SfReadShortWhole60s",
+     "one sf_read_short of the whole file into a fresh buffer", Compare::Time, 1.1},
+    {"Add through the Wave engineer (576-byte pull), 60 s", "AddThroughWaveEngineer/60", "FreadWhole/60",
+     "fread of the whole file into a fresh buffer of the capture's size", Compare::Time, 1.5},
+    {"Add through the engine's own disk stream, 60 s", "AddThroughOwnDiskStream/60", "FreadWhole/60",
+     "fread of the whole file into a fresh buffer of the capture's size", Compare::Time, 2},
+    {"Add through the engine's own decoding stream, 60 s", "AddThroughOwnDecodingStream/60", "FreadWhole/60",
+     "fread of the whole file into a fresh buffer of the capture's size", Compare::Time, 2},
+    {"  a capture's pull alone, 60 s", "Pull576Only60s", "FreadWhole/60", "", Compare::Time, 0},
+    {"  a capture's fresh zeroed buffer alone, 60 s", "FreshZeroedBuffer60s", "FreadWhole/60", "", Compare::Time, 0},
+    {"play of a cached ID, 1,000 IDs cached", "PlayCached/1000", "PlayCached/10",
+     "the same plays with 10 IDs cached", Compare::Time, 1.2},
+    {"play of a cached ID, 100,000 IDs cached", "PlayCached/100000", "PlayCached/10",
+     "the same plays with 10 IDs cached", Compare::Time, 1.2},
+    {"  plays spread over 1,000 of 100,000 IDs", "PlayCachedSpread/100000", "PlayCachedSpread/10", "",
+     Compare::Time, 0},
+    {"  the list walk of old, 100,000 IDs", "WalkListFind/100000", "WalkListFind/10", "", Compare::Time, 0},
+};
+
 }  // namespace
+
+int main(int argc, char** argv) { return vekbench::RunBenchmarks(argc, argv, kFigures); }

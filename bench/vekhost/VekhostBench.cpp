@@ -173,6 +173,12 @@ void RenderSceneBenchmark(benchmark::State& state, const std::string& text, int3
     }
     vekhost::RenderOptions options;
     options.decks = decks;
+    // The mix is summed where a file would take it, so that none of it is left unused.
+    int64_t sum = 0;
+    options.write = [&sum](const int16_t* samples, size_t frames) {
+        for (size_t i = 0; i < frames * 2; ++i) sum += samples[i];
+        return true;
+    };
     double audioMs = 0.0;
     int mostAtOnce = 0;
     const Clock::time_point start = Clock::now();
@@ -180,7 +186,7 @@ void RenderSceneBenchmark(benchmark::State& state, const std::string& text, int3
         const vekhost::RenderOutcome outcome = vekhost::RenderScene(host, scene, options);
         audioMs = double(outcome.lengthMs());
         mostAtOnce = outcome.stats.mostAtOnce;
-        benchmark::DoNotOptimize(outcome.samples.data());
+        benchmark::DoNotOptimize(sum);
     }
     if (mostAtOnce == 0) {
         state.SkipWithError("the engineers play nothing yet");

@@ -1,19 +1,17 @@
 // The wave stream's speed as ratios to plain C library work measured in the
 // same run: reads of 4096 bytes in memory mode against memcpy of the same
-// pieces, in streaming mode against fread of the same pieces from the same
-// file, and making a memory-mode stream of a 10 MB sound against reading the
-// file whole with fread. A summary at the end sets each figure beside its
-// anchor.
+// pieces of the stream's own memory, in streaming mode against fread of the
+// same pieces from the same file, and making a memory-mode stream of a 10 MB
+// sound against reading the file whole with fread into a fresh buffer.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/Figures.h"
 #include "engineer/EngineerFactory.h"
 #include "framework/RunData.h"
 #include "tests/support/WaveFiles.h"
@@ -56,63 +54,96 @@ Sound& TheSound() {
     return sound;
 }
 
-void ReadPasses(benchmark::State& state, bool caching) {
-    StreamRecord* stream = TheSound().Open(caching);
+volatile size_t g_pieceSize = kPiece;
+
+// One buffer that every read figure and its anchor copy into, so that they
+// differ only in the path the bytes take.
+uint8_t* SharedPieceBuffer() {
+    alignas(64) static uint8_t buffer[kPiece];
+    return buffer;
+}
+
+// The memory-mode stream whose reads are measured, and whose memory copy the
+// anchor copies from.
+StreamRecord* SharedMemoryStream() {
+    static StreamRecord* stream = TheSound().Open(true);
+    return stream;
+}
+
+void ReadPasses(benchmark::State& state, StreamRecord* stream) {
     if (stream == nullptr) {
         state.SkipWithError("the sound could not be opened");
         return;
     }
-    std::vector<uint8_t> buffer(kPiece);
+    uint8_t* buffer = SharedPieceBuffer();
     for (auto _ : state) {
         for (uint32_t i = 0; i < kPiecesPerPass; ++i) {
-            if (stream->read(kPiece, buffer.data(), stream) != kPiece) state.SkipWithError("short read");
-            benchmark::DoNotOptimize(buffer.data());
+            if (stream->read(kPiece, buffer, stream) != kPiece) state.SkipWithError("short read");
+            benchmark::DoNotOptimize(buffer);
             benchmark::ClobberMemory();
         }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kSoundBytes);
-    stream->release(stream);
 }
 
-void BM_WaveMemoryRead(benchmark::State& state) { ReadPasses(state, true); }
+void BM_WaveMemoryRead(benchmark::State& state) { ReadPasses(state, SharedMemoryStream()); }
 
 void BM_MemcpyPieces(benchmark::State& state) {
-    const std::vector<uint8_t> sound = vek::testing::SampleBytes(kSoundBytes);
-    std::vector<uint8_t> buffer(kPiece);
+    StreamRecord* stream = SharedMemoryStream();
+    if (stream == nullptr) {
+        state.SkipWithError("the sound could not be opened");
+        return;
+    }
+    const uint8_t* sound = static_cast<vek::WaveStream*>(stream->state)->memoryData;
+    uint8_t* buffer = SharedPieceBuffer();
     // A size the compiler cannot see calls the C library's memcpy, as the
-    // stream does, rather than an inlined copy of a fixed 4096 bytes.
-    size_t piece = kPiece;
-    benchmark::DoNotOptimize(piece);
+    // stream does, rather than an inlined copy of a fixed 4096 bytes. Read
+    // from a volatile: with DoNotOptimize on a local instead, GCC 12's 32-bit
+    // code read the size from a stack slot it had not written yet.
+    const size_t piece = g_pieceSize;
     for (auto _ : state) {
         for (uint32_t i = 0; i < kPiecesPerPass; ++i) {
-            std::memcpy(buffer.data(), sound.data() + size_t(i) * piece, piece);
-            benchmark::DoNotOptimize(buffer.data());
+            std::memcpy(buffer, sound + size_t(i) * piece, piece);
+            benchmark::DoNotOptimize(buffer);
             benchmark::ClobberMemory();
         }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kSoundBytes);
 }
 
-void BM_WaveStreamingRead(benchmark::State& state) { ReadPasses(state, false); }
+void BM_WaveStreamingRead(benchmark::State& state) {
+    StreamRecord* stream = TheSound().Open(false);
+    ReadPasses(state, stream);
+    if (stream != nullptr) stream->release(stream);
+}
 
-void BM_FreadPieces(benchmark::State& state) {
+// Reads of the same pieces from the same file by fread, through a buffer of
+// `bufferSize` bytes, or the C library's own when 0.
+void FreadPieces(benchmark::State& state, size_t bufferSize) {
     std::FILE* file = std::fopen(TheSound().path.c_str(), "rb");
     if (file == nullptr) {
         state.SkipWithError("the sound could not be opened");
         return;
     }
-    std::vector<uint8_t> buffer(kPiece);
+    if (bufferSize != 0) std::setvbuf(file, nullptr, _IOFBF, bufferSize);
+    uint8_t* buffer = SharedPieceBuffer();
     for (auto _ : state) {
         std::fseek(file, long(vek::kWaveHeaderSize), SEEK_SET);
         for (uint32_t i = 0; i < kPiecesPerPass; ++i) {
-            if (std::fread(buffer.data(), 1, kPiece, file) != size_t(kPiece)) state.SkipWithError("short read");
-            benchmark::DoNotOptimize(buffer.data());
+            if (std::fread(buffer, 1, kPiece, file) != size_t(kPiece)) state.SkipWithError("short read");
+            benchmark::DoNotOptimize(buffer);
             benchmark::ClobberMemory();
         }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kSoundBytes);
     std::fclose(file);
 }
+
+void BM_FreadPieces(benchmark::State& state) { FreadPieces(state, 0); }
+
+// The same reads through a buffer as large as the stream's: what the
+// stream's own path costs beside the C library's.
+void BM_FreadPiecesStreamsBuffer(benchmark::State& state) { FreadPieces(state, 64 * 1024); }
 
 void BM_WaveMemoryCreate(benchmark::State& state) {
     Sound& sound = TheSound();
@@ -143,88 +174,29 @@ BENCHMARK(BM_WaveMemoryRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyPieces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaveStreamingRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreadPieces)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreadPiecesStreamsBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaveMemoryCreate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreadWhole)->Unit(benchmark::kMillisecond);
 
-// How a figure compares with its anchor: a throughput (anchor time over the
-// figure's time, higher is better) or a cost (figure's time over the
-// anchor's, lower is better).
-enum class Comparison { Throughput, Cost };
+using vekbench::Compare;
 
-struct Figure {
-    const char* title;
-    const char* measured;
-    const char* anchor;
-    Comparison comparison;
-    double target;
-};
-
-const Figure kFigures[] = {
-    {"memory mode, reads of 4096 bytes", "BM_WaveMemoryRead", "BM_MemcpyPieces", Comparison::Throughput, 0.9},
-    {"streaming mode, reads of 4096 bytes", "BM_WaveStreamingRead", "BM_FreadPieces", Comparison::Throughput, 0.9},
-    {"create + open + release, memory mode, 10 MB", "BM_WaveMemoryCreate", "BM_FreadWhole", Comparison::Cost, 1.2},
-};
-
-// The console report, then one line per figure with its anchor and ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            Timing& timing = timings_[run.run_name.function_name];
-            timing.seconds += run.cpu_accumulated_time;
-            timing.iterations += double(run.iterations);
-        }
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nWave stream figures (CPU time per 10 MB pass; ratio to the anchor of the same run)\n");
-        for (const Figure& figure : kFigures) PrintFigure(figure);
-        std::fflush(stdout);
-    }
-
-private:
-    struct Timing {
-        double seconds = 0;
-        double iterations = 0;
-        double PerIteration() const { return seconds / iterations; }
-    };
-
-    void PrintFigure(const Figure& figure) const {
-        auto measured = timings_.find(figure.measured);
-        auto anchor = timings_.find(figure.anchor);
-        if (measured == timings_.end() || anchor == timings_.end()) {
-            std::printf("  %-46s not measured in this run\n", figure.title);
-            return;
-        }
-        const double mine = measured->second.PerIteration();
-        const double theirs = anchor->second.PerIteration();
-        const bool throughput = figure.comparison == Comparison::Throughput;
-        const double ratio = throughput ? theirs / mine : mine / theirs;
-        const bool met = throughput ? ratio >= figure.target : ratio <= figure.target;
-        std::printf("  %-46s %8.3f ms   anchor %-16s %8.3f ms   %s ratio %.3f (target %s %.1f) %s\n", figure.title,
-                    mine * 1e3, figure.anchor + 3, theirs * 1e3, throughput ? "throughput" : "cost", ratio,
-                    throughput ? ">=" : "<=", figure.target, met ? "met" : "NOT MET");
-    }
-
-    std::map<std::string, Timing> timings_;
+const vekbench::Figure kFigures[] = {
+    {"Wave engineer, memory mode, 4096-byte reads of a 10 MB sound", "BM_WaveMemoryRead", "BM_MemcpyPieces",
+     "memcpy of the same pieces of the stream's own memory into the same buffer", Compare::Throughput, 0.95},
+    {"Wave engineer, streaming mode, 4096-byte reads", "BM_WaveStreamingRead", "BM_FreadPieces",
+     "fread of the same pieces from the same file into the same buffer", Compare::Throughput, 0.9},
+    {"  the same reads against fread through a 64 KB buffer as well", "BM_WaveStreamingRead",
+     "BM_FreadPiecesStreamsBuffer", "", Compare::Throughput, 0},
+    {"Wave engineer, create + open + release, memory mode, 10 MB", "BM_WaveMemoryCreate", "BM_FreadWhole",
+     "fopen + fread of the whole file into a fresh buffer + fclose", Compare::Time, 1.2},
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (TheSound().path.empty()) {
         std::fprintf(stderr, "could not write the benchmark's sound\n");
         return 1;
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return vekbench::RunBenchmarks(argc, argv, kFigures);
 }

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <numeric>
+#include <string>
 
 #include "Fixtures.h"
 #include "advsound/SoundCache.h"
@@ -56,7 +58,12 @@ TEST(SoundId, ComparesAsciiLettersWithoutCaseAndEverythingElseExactly) {
         {"abc", "abd", false},    {"ab", "abc", false},   {"abc", "ab", false},  {"[", "{", false},
         {"@", "`", false},        {"\xC9", "\xE9", false}, {"x y", "X Y", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(vek::SameSoundId(c.a, c.b), c.same) << c.a << " / " << c.b;
+    for (const Case& c : cases) {
+        EXPECT_EQ(vek::SameSoundId(c.a, c.b), c.same) << c.a << " / " << c.b;
+        if (c.same) {
+            EXPECT_EQ(vek::HashSoundId(c.a), vek::HashSoundId(c.b)) << c.a << " / " << c.b;
+        }
+    }
 }
 
 TEST(SoundCacheAdd, CapturesTheSourceInBlocksOfAtMost576BytesInTheStepOrder) {
@@ -306,6 +313,103 @@ TEST(SoundCacheAdd, CapturesThroughTheEnginesOwnFileStreams) {
         EXPECT_EQ(std::memcmp(sound->data, expected.data(), expected.size()), 0) << c.file;
         cache.Clear();
         std::free(engineer);
+    }
+}
+
+// The test's own statement of the ID rule, for the oracle below.
+std::string FoldedId(std::string id) {
+    for (char& c : id)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return id;
+}
+
+// A cache of a hundred thousand IDs behaves as the list alone did: the newest
+// entry of an ID wins in any case of its letters, other bytes count exactly,
+// older entries stay linked behind newer ones, and Clear frees everything.
+TEST(SoundCacheAtScale, AHundredThousandIdsKeepEveryRuleOfTheList) {
+    CaptureBench bench;
+    bench.source.behaviour = {Pattern(8), 8000, 8, 1, 1};  // 1 ms of 8000 Hz, 8-bit mono: 8 bytes
+    const size_t before = vek::LiveDecodedSounds();
+    std::vector<DecodedSound*> added;          // in the order of adding
+    std::map<std::string, DecodedSound*> newest;  // by folded ID
+    auto add = [&](const std::string& id) {
+        DecodedSound* sound = bench.cache.Add(id.c_str(), "f", &bench.core, nullptr);
+        ASSERT_NE(sound, nullptr) << id;
+        bench.source.log.clear();
+        bench.core.ClearCalls();
+        added.push_back(sound);
+        newest[FoldedId(id)] = sound;
+    };
+    constexpr int kIds = 100000;
+    for (int i = 0; i < kIds; ++i) add("Sound " + std::to_string(i));
+    for (int i = 0; i < kIds; i += 7) add("sOUND " + std::to_string(i));  // every 7th again, newer
+    for (const char* id : {"[mark]", "{mark}", "@a", "`a", "\xC9t\xE9", "\xE9t\xC9"}) add(id);
+    ASSERT_EQ(newest.size(), size_t(kIds) + 6);
+
+    for (const auto& [id, sound] : newest) {
+        std::string upper = id;
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        ASSERT_EQ(bench.cache.Find(id.c_str()), sound) << id;
+        ASSERT_EQ(bench.cache.Find(upper.c_str()), sound) << upper;
+    }
+    for (const char* missing : {"Sound 100000", "Sound", "Sound 1 ", " Sound 1", "Sound 01", "mark", ""})
+        EXPECT_EQ(bench.cache.Find(missing), nullptr) << missing;
+
+    // The list holds every entry, newest first.
+    size_t at = added.size();
+    for (const vek::SoundCacheNode* node = bench.cache.head; node != nullptr; node = node->next) {
+        ASSERT_GT(at, 0u);
+        ASSERT_EQ(node->sound, added[--at]);
+    }
+    EXPECT_EQ(at, 0u);
+    EXPECT_EQ(vek::LiveDecodedSounds(), before + added.size());
+
+    bench.cache.Clear();
+    EXPECT_EQ(bench.cache.head, nullptr);
+    EXPECT_EQ(vek::LiveDecodedSounds(), before);
+    EXPECT_EQ(bench.cache.Find("Sound 5"), nullptr);
+    ASSERT_NE(bench.cache.Add("Sound 5", "f", &bench.core, nullptr), nullptr) << "a cleared cache fills again";
+    EXPECT_EQ(bench.cache.Find("SOUND 5"), bench.cache.head->sound);
+}
+
+// Every entry needs room in the index. An Add for which the index cannot grow
+// fails like any other: the cache stays exactly as it was, and the capture's
+// stream and sound are gone.
+TEST(SoundCacheAdd, AnIndexThatCannotGrowLeavesTheCacheAsItWas) {
+    static bool refuse = false;
+    auto allocate = [](size_t count, size_t size) { return refuse ? nullptr : std::calloc(count, size); };
+    for (int entries : {0, 1, 40}) {
+        CaptureBench bench;
+        bench.cache.index.allocate = allocate;
+        bench.source.behaviour.bytes = Pattern(400);
+        bench.source.behaviour.lengthMs = 1;
+        refuse = false;
+        for (int i = 0; i < entries; ++i)
+            ASSERT_NE(bench.cache.Add(("id" + std::to_string(i)).c_str(), "f", &bench.core, nullptr), nullptr);
+        const size_t sounds = vek::LiveDecodedSounds();
+        refuse = true;
+
+        // The table has room left for a few more IDs; the first Add that needs it to grow fails.
+        int failedAt = -1;
+        std::vector<vek::SoundCacheNode*> heads;
+        for (int i = entries; i < entries + 64 && failedAt < 0; ++i) {
+            heads.push_back(bench.cache.head);
+            if (bench.cache.Add(("id" + std::to_string(i)).c_str(), "f", &bench.core, nullptr) == nullptr) failedAt = i;
+        }
+        ASSERT_GE(failedAt, 0) << entries << " entries: the index never had to grow";
+        const int kept = failedAt;
+        EXPECT_EQ(bench.cache.head, heads.back()) << entries;
+        EXPECT_EQ(bench.cache.Find(("id" + std::to_string(failedAt)).c_str()), nullptr) << entries;
+        EXPECT_EQ(vek::LiveDecodedSounds(), sounds + size_t(kept - entries)) << entries;
+        EXPECT_EQ(bench.source.liveStreams, 0) << entries;
+        EXPECT_EQ(bench.source.log.back(), "release") << entries;
+        for (int i = 0; i < kept; ++i)
+            EXPECT_NE(bench.cache.Find(("ID" + std::to_string(i)).c_str()), nullptr) << entries << " entries, id" << i;
+
+        refuse = false;
+        EXPECT_NE(bench.cache.Add(("id" + std::to_string(failedAt)).c_str(), "f", &bench.core, nullptr), nullptr);
+        EXPECT_EQ(bench.cache.Find(("Id" + std::to_string(failedAt)).c_str()), bench.cache.head->sound);
     }
 }
 

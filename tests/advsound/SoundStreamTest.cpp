@@ -306,6 +306,32 @@ TEST(DiskRead, OddRequestsLeaveTheLastByteWithoutEndingThePass) {
     stream->release(stream);
 }
 
+// A file of any channel count plays whole, whatever the size of the requests:
+// libsndfile reads no count of samples that is not a whole number of frames,
+// which 4096 bytes of a 3-channel file and a capture's 576 bytes of a
+// 5-channel one are not.
+TEST(DiskRead, RequestsOfAnySizeDeliverFilesOfAnyChannelCount) {
+    advtest::TempDir dir;
+    for (int channels : {1, 2, 3, 5, 6}) {
+        const std::string path = dir.Path(std::to_string(channels) + ".wav");
+        ASSERT_TRUE(advtest::WriteSound(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, 22050, 40001}));
+        const std::vector<uint8_t> expected = advtest::BytesOf(advtest::DecodeWithLibsndfile(path));
+        for (int32_t ask : {576, 4096, 6, 65538}) {
+            FileBench files(false);
+            StreamRecord* stream = files.Make(path);
+            stream->loopsLeft = 0;
+            ASSERT_EQ(stream->open(stream), 0);
+            std::vector<uint8_t> delivered;
+            for (std::vector<uint8_t> piece; !(piece = ReadBytes(stream, ask)).empty();)
+                delivered.insert(delivered.end(), piece.begin(), piece.end());
+            EXPECT_TRUE(delivered == expected) << channels << " channels, requests of " << ask << ": "
+                                               << delivered.size() << " of " << expected.size() << " bytes";
+            EXPECT_EQ(stream->ended, 1);
+            stream->release(stream);
+        }
+    }
+}
+
 // Reads that can make no progress still return: an empty file, or a request
 // for a single byte, with endless loops.
 TEST(DiskRead, NoProgressWithEndlessLoopsStillReturns) {

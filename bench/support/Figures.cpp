@@ -1,0 +1,207 @@
+#include "bench/support/Figures.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vekbench {
+
+namespace {
+
+constexpr const char* kRepetitions = "--benchmark_repetitions=15";
+constexpr const char* kInterleaving = "--benchmark_enable_random_interleaving=true";
+constexpr const char* kMinTime = "--benchmark_min_time=0.1";
+
+// glibc maps every block above a threshold freshly and unmaps it when freed,
+// but a 64-bit process raises that threshold to the size of the largest block
+// freed (up to 32 MB), after which a freed 10 MB buffer is handed out again
+// with its pages already mapped; a 32-bit process keeps mapping. Fixed here,
+// both builds give every buffer of a sound fresh pages, as a game gets them
+// for the sounds it keeps, and every figure and its anchor pay alike for them.
+void MapEveryLargeBlockFreshly() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
+
+struct Medians {
+    double cpu = 0;   // seconds per iteration
+    double real = 0;
+    size_t repetitions = 0;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string TimeText(double seconds) {
+    char text[32];
+    if (seconds >= 1e-3)
+        std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
+    else if (seconds >= 1e-6)
+        std::snprintf(text, sizeof text, "%.3f us", seconds * 1e6);
+    else
+        std::snprintf(text, sizeof text, "%.1f ns", seconds * 1e9);
+    return text;
+}
+
+std::string TargetText(const Figure& figure) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %g x %s", figure.compare == Compare::Throughput ? ">=" : "<=",
+                  figure.target, figure.compare == Compare::Throughput ? "throughput" : "time");
+    return text;
+}
+
+// A CSV field, quoted when it holds a comma or a quote.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+// Keeps every repetition of every benchmark and shows only the medians.
+class FigureReporter : public benchmark::ConsoleReporter {
+public:
+    FigureReporter(const Figure* figures, size_t count) : ConsoleReporter(OO_Tabular), figures_(figures, figures + count) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        std::vector<Run> shown;
+        for (const Run& run : runs) {
+            if (run.error_occurred) {
+                shown.push_back(run);
+                continue;
+            }
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                Samples& samples = samples_[run.benchmark_name()];
+                samples.cpu.push_back(run.cpu_accumulated_time / double(run.iterations));
+                samples.real.push_back(run.real_accumulated_time / double(run.iterations));
+            }
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) shown.push_back(run);
+        }
+        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%s figures: medians of CPU time, each set against its anchor from the same run\n", BuildName());
+        for (const Figure& figure : figures_) PrintFigure(figure);
+        std::fflush(stdout);
+        AppendFigureRows();
+        AppendTimeRows();
+    }
+
+private:
+    struct Samples {
+        std::vector<double> cpu, real;
+    };
+
+    const Medians* Find(const std::string& name) const {
+        auto known = medians_.find(name);
+        if (known != medians_.end()) return &known->second;
+        auto samples = samples_.find(name);
+        if (samples == samples_.end() || samples->second.cpu.empty()) return nullptr;
+        Medians m{Median(samples->second.cpu), Median(samples->second.real), samples->second.cpu.size()};
+        return &(medians_[name] = m);
+    }
+
+    // The ratio, or a negative number when figure or anchor was not measured.
+    double RatioOf(const Figure& figure) const {
+        const Medians* mine = Find(figure.measured);
+        const Medians* theirs = Find(figure.anchor);
+        if (mine == nullptr || theirs == nullptr || mine->cpu <= 0 || theirs->cpu <= 0) return -1;
+        return figure.compare == Compare::Throughput ? theirs->cpu / mine->cpu : mine->cpu / theirs->cpu;
+    }
+
+    static bool Met(const Figure& figure, double ratio) {
+        if (ratio < 0) return false;
+        return figure.compare == Compare::Throughput ? ratio >= figure.target : ratio <= figure.target;
+    }
+
+    void PrintFigure(const Figure& figure) const {
+        const double ratio = RatioOf(figure);
+        if (ratio < 0) {
+            std::printf("  %-58s not measured\n", figure.title);
+            return;
+        }
+        const Medians& mine = *Find(figure.measured);
+        const Medians& theirs = *Find(figure.anchor);
+        std::printf("  %-58s %11s  anchor %11s  %7.3f x %-10s", figure.title, TimeText(mine.cpu).c_str(),
+                    TimeText(theirs.cpu).c_str(), ratio, figure.compare == Compare::Throughput ? "throughput" : "time");
+        if (figure.target > 0)
+            std::printf("  target %-22s %s\n", TargetText(figure).c_str(), Met(figure, ratio) ? "met" : "NOT MET");
+        else
+            std::printf("  (a part, no target)\n");
+    }
+
+    static std::FILE* OpenForAppending(const char* variable) {
+        const char* path = std::getenv(variable);
+        return path != nullptr && *path != '\0' ? std::fopen(path, "a") : nullptr;
+    }
+
+    void AppendFigureRows() const {
+        std::FILE* table = OpenForAppending("VEK_BENCH_CSV");
+        if (table == nullptr) return;
+        for (const Figure& figure : figures_) {
+            if (figure.target <= 0) continue;
+            const double ratio = RatioOf(figure);
+            char value[32] = "not measured";
+            if (ratio >= 0) std::snprintf(value, sizeof value, "%.3f", ratio);
+            std::fprintf(table, "%s,%s,%s,%s,%s\n", CsvField(std::string(BuildName()) + ": " + figure.title).c_str(),
+                         value, CsvField(figure.anchorText).c_str(), CsvField(TargetText(figure)).c_str(),
+                         Met(figure, ratio) ? "yes" : "no");
+        }
+        std::fclose(table);
+    }
+
+    void AppendTimeRows() const {
+        std::FILE* table = OpenForAppending("VEK_BENCH_TIMES");
+        if (table == nullptr) return;
+        for (const auto& [name, samples] : samples_) {
+            const Medians* m = Find(name);
+            if (m == nullptr) continue;
+            std::fprintf(table, "%s,%s,%.1f,%.1f,%zu\n", BuildName(), CsvField(name).c_str(), m->cpu * 1e9,
+                         m->real * 1e9, m->repetitions);
+        }
+        std::fclose(table);
+    }
+
+    std::vector<Figure> figures_;
+    std::map<std::string, Samples> samples_;
+    mutable std::map<std::string, Medians> medians_;
+};
+
+bool Given(const std::vector<char*>& args, const char* flag) {
+    const char* name_end = std::strchr(flag, '=');
+    const size_t length = name_end != nullptr ? size_t(name_end - flag) : std::strlen(flag);
+    for (const char* arg : args)
+        if (std::strncmp(arg, flag, length) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+const char* BuildName() { return sizeof(void*) == 8 ? "64-bit" : "32-bit"; }
+
+int RunBenchmarks(int argc, char** argv, const Figure* figures, size_t count) {
+    MapEveryLargeBlockFreshly();
+    std::vector<char*> args(argv, argv + argc);
+    for (const char* flag : {kRepetitions, kInterleaving, kMinTime})
+        if (!Given(args, flag)) args.push_back(const_cast<char*>(flag));
+    int argumentCount = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&argumentCount, args.data());
+    if (benchmark::ReportUnrecognizedArguments(argumentCount, args.data())) return 1;
+    FigureReporter reporter(figures, count);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace vekbench
