@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
-#include <new>
 
 #include "engineer/AudioCore.h"
 #include "engineer/EngineerRecord.h"
 #include "engineer/StreamRecord.h"
+#include "platform/Heap.h"
 
 using vek::DecodedSound;
 
@@ -48,7 +48,7 @@ int64_t CaptureSizeOf(int32_t lengthMs, int32_t bytesPerSecond) {
 }
 
 bool AllocateCapture(DecodedSound& sound, int64_t size) {
-    sound.data = static_cast<uint8_t*>(std::calloc(size_t(size) + kCaptureSpareBytes, 1));
+    sound.data = static_cast<uint8_t*>(heap::AllocateZeroed(size_t(size) + kCaptureSpareBytes));
     if (sound.data == nullptr) return false;
     sound.dataSize = uint32_t(size);
     return true;
@@ -133,14 +133,14 @@ DecodedSound* SoundCache::Find(const char* soundId) const {
 DecodedSound* SoundCache::Add(const char* soundId, const char* fileName, AudioCore* core,
                               const char* extensionMask) {
     if (core == nullptr) return nullptr;
-    auto* node = new (std::nothrow) SoundCacheNode{nullptr, head};
+    auto* node = vek::heap::New<SoundCacheNode>(nullptr, head);
     DecodedSound* sound = vek::NewDecodedSound();
     const bool added = node != nullptr && sound != nullptr && vek::CopyIntoTextField(sound->soundId, soundId) &&
                        vek::CopyIntoTextField(sound->fileName, fileName) &&
                        vek::Capture(*sound, core, extensionMask);
     if (!added) {
         if (sound != nullptr) vek::DiscardSound(sound);
-        delete node;
+        vek::heap::Delete(node);
         return nullptr;
     }
     // Linked in only now that it is complete: streams may read it from here on.
@@ -156,7 +156,7 @@ void SoundCache::Clear() {
     while (node != nullptr) {
         SoundCacheNode* next = node->next;
         vek::DiscardSound(node->sound);
-        delete node;
+        vek::heap::Delete(node);
         node = next;
     }
 }

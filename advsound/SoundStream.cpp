@@ -4,9 +4,9 @@
 #include "advsound/SoundStream.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <new>
+
+#include "platform/Heap.h"
 
 #include "engineer/StreamBlocks.h"
 
@@ -20,8 +20,6 @@ constexpr int32_t kSeekStored = 0;
 constexpr int32_t kSeekWithoutState = 1;
 constexpr int32_t kDiskBitsPerSample = 16;
 constexpr uint32_t kDiskBytesPerSample = 2;
-
-std::atomic<size_t> g_liveStreams{0};
 
 constexpr StreamCallbacks kSoundStreamCallbacks = {ReadSoundStream, OpenSoundStream, CloseSoundStream,
                                                    ReleaseSoundStream, AnswerQuery};
@@ -133,12 +131,11 @@ SoundStream* SoundStreamOf(StreamRecord* stream) {
 StreamRecord* NewSoundStream(AudioCore* core) {
     StreamRecord* record = NewStreamRecord(kAdvSoundStreamKind, kSoundStreamCallbacks);
     if (record == nullptr) return nullptr;
-    auto* state = new (std::nothrow) SoundStream();
+    auto* state = heap::New<SoundStream>();
     if (state == nullptr) {
         FreeStreamRecord(record);
         return nullptr;
     }
-    ++g_liveStreams;
     state->record = record;
     record->state = state;
     record->core = core;
@@ -187,8 +184,7 @@ void VEK_STDCALL ReleaseSoundStream(StreamRecord* stream) {
             DestroyDecodedSound(state->sound);
         }
         if (state->file != nullptr) sf_close(state->file);
-        delete state;
-        --g_liveStreams;
+        heap::Delete(state);
     }
     FreeStreamRecord(stream);
 }
@@ -197,7 +193,5 @@ void LinkDeck(StreamRecord* stream, int32_t deck) {
     SoundStream* state = SoundStreamOf(stream);
     if (state != nullptr && state->sound != nullptr) state->sound->lastDeck = deck;
 }
-
-size_t LiveSoundStreams() { return g_liveStreams; }
 
 }  // namespace vek

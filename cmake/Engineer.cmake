@@ -1,6 +1,7 @@
 # vek_add_engineer(NAME <lib> DEF <file.def> [RUNTIME_ONLY] SOURCES ... [LIBS ...])
-# Builds the engineer's code once as an object library (linked by its tests)
-# and the host extension <lib>.mfx from it, laid out in dist/Extensions.
+# Builds the engineer's code once as an object library (linked by its tests,
+# which bring their own heap) and the host extension <lib>.mfx from it with
+# the product heap, laid out in dist/Extensions.
 set(VEK_SHARED_ENGINEER_SOURCES
   ${CMAKE_SOURCE_DIR}/engineer/EngineerFactory.cpp
   ${CMAKE_SOURCE_DIR}/engineer/EngineerOptions.cpp
@@ -39,7 +40,7 @@ function(vek_add_engineer)
   endif()
 
   add_library(${ENG_NAME} SHARED $<TARGET_OBJECTS:${objects}>)
-  target_link_libraries(${ENG_NAME} PRIVATE ${objects})
+  target_link_libraries(${ENG_NAME} PRIVATE ${objects} vek_heap)
   set_target_properties(${ENG_NAME} PROPERTIES PREFIX "" SUFFIX ".mfx"
     LIBRARY_OUTPUT_DIRECTORY ${VEK_EXTENSIONS_DIR}
     RUNTIME_OUTPUT_DIRECTORY ${VEK_EXTENSIONS_DIR})

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editlib/DialogIds.h"
+#include "platform/Heap.h"
 #include "platform/Platform.h"
 
 namespace vek::editlib {
@@ -27,7 +28,7 @@ Fn ExportOf(platform::LibraryHandle library, const char* name) {
 }
 
 PluginInfo* GrabInfos(VekGrabInfosFn grab) {
-    auto* info = static_cast<PluginInfo*>(std::calloc(1, sizeof(PluginInfo)));
+    auto* info = static_cast<PluginInfo*>(heap::AllocateZeroed(sizeof(PluginInfo)));
     if (info == nullptr) return nullptr;
     grab(&info->identifier, info->name, info->author, info->copyright, info->description, info->url,
          &info->version, &info->type);
@@ -52,7 +53,7 @@ void ReadPlugin(const char* path, PluginInfoList& list, PluginScanSink& sink) {
     const auto grab = ExportOf<VekGrabInfosFn>(library, "VekGrabInfos");
     PluginInfo* info = grab == nullptr ? nullptr : GrabInfos(grab);
     if (info != nullptr && !list.Append(info)) {
-        std::free(info);
+        heap::Free(info);
         info = nullptr;
     }
     if (info != nullptr) {
@@ -117,7 +118,7 @@ int CompareEntryTexts(const char* a, const char* b) {
 }
 
 void PluginInfoList::FreeAll() {
-    for (size_t i = 0; i < blocks_.Length(); ++i) std::free(blocks_[i]);
+    for (size_t i = 0; i < blocks_.Length(); ++i) heap::Free(blocks_[i]);
     blocks_.Clear();
 }
 
@@ -152,16 +153,16 @@ const PluginDetailField kPluginDetailFields[kPluginDetailFieldCount] = {
 };
 
 SortedPluginList::~SortedPluginList() {
-    for (size_t i = 0; i < entries_.Length(); ++i) std::free(entries_[i]);
+    for (size_t i = 0; i < entries_.Length(); ++i) heap::Free(entries_[i]);
 }
 
 void SortedPluginList::AddEntry(const char* text, PluginInfo* info) {
-    auto* entry = static_cast<Entry*>(std::malloc(sizeof(Entry)));
+    auto* entry = static_cast<Entry*>(heap::Allocate(sizeof(Entry)));
     if (entry == nullptr) return;
     std::snprintf(entry->text, sizeof entry->text, "%s", text);
     entry->info = info;
     if (!entries_.Append(entry)) {
-        std::free(entry);
+        heap::Free(entry);
         return;
     }
     size_t at = entries_.Length() - 1;

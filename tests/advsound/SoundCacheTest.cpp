@@ -11,6 +11,7 @@
 #include "advsound/SoundStream.h"
 #include "engineer/EngineerFactory.h"
 #include "framework/EngineerModule.h"
+#include "tests/support/TestHeap.h"
 
 extern "C" {
 void VEK_STDCALL StartApp(HostServices* services, void* application);
@@ -22,6 +23,7 @@ namespace {
 using advtest::SourceEngineer;
 using vek::DecodedSound;
 using vek::testing::CoreStandIn;
+using vek::testing::HeapWatch;
 
 std::vector<uint8_t> Pattern(size_t n, uint8_t seed = 1) {
     std::vector<uint8_t> bytes(n);
@@ -187,14 +189,14 @@ TEST(SoundCacheAdd, FailuresLeaveTheCacheAsItWas) {
         ASSERT_NE(bench.cache.Add("old", "f", &bench.core, nullptr), nullptr);
         SoundCacheNode* head = bench.cache.head;
         bench.source.log.clear();
-        const size_t sounds = vek::LiveDecodedSounds();
+        const HeapWatch heap;
 
         c.prepare(bench);
         EXPECT_EQ(bench.cache.Add("new", "f", &bench.core, nullptr), nullptr) << c.name;
         EXPECT_EQ(bench.cache.head, head) << c.name;
         EXPECT_EQ(head->next, nullptr) << c.name;
         EXPECT_EQ(bench.cache.Find("new"), nullptr) << c.name;
-        EXPECT_EQ(vek::LiveDecodedSounds(), sounds) << c.name;
+        EXPECT_EQ(heap.Outstanding(), 0) << c.name;
         EXPECT_EQ(bench.source.liveStreams, 0) << c.name;
         EXPECT_TRUE(ReadSizes(bench.source.log).empty()) << c.name << ": nothing is pulled";
         if (c.streamMade) {
@@ -294,11 +296,11 @@ TEST(SoundCacheAdd, CapturesThroughTheEnginesOwnFileStreams) {
         CoreStandIn core;
         core.findOverride = engineer;
         SoundCache cache;
-        const size_t streams = vek::LiveSoundStreams();
+        const HeapWatch heap;
 
         DecodedSound* sound = cache.Add("own", path.c_str(), &core, nullptr);
         ASSERT_NE(sound, nullptr) << c.file;
-        EXPECT_EQ(vek::LiveSoundStreams(), streams) << "the capture's stream is released";
+        EXPECT_EQ(heap.Outstanding(), 3) << "the node, the sound and its data; the capture's stream is released";
         EXPECT_EQ(sound->bitsPerSample, 16) << c.file;
         EXPECT_EQ(sound->channels, c.shape.channels);
         EXPECT_EQ(sound->sampleRate, c.shape.sampleRate);
@@ -313,11 +315,11 @@ TEST(SoundCacheLife, ClearFreesEverySound) {
     CaptureBench bench;
     bench.source.behaviour.bytes = Pattern(400);
     bench.source.behaviour.lengthMs = 1;
-    const size_t before = vek::LiveDecodedSounds();
+    const HeapWatch heap;
     for (const char* id : {"a", "b", "a"}) ASSERT_NE(bench.cache.Add(id, "f", &bench.core, nullptr), nullptr);
-    EXPECT_EQ(vek::LiveDecodedSounds(), before + 3);
+    EXPECT_EQ(heap.Outstanding(), 9) << "a node, a sound and its data for each";
     bench.cache.Clear();
-    EXPECT_EQ(vek::LiveDecodedSounds(), before);
+    EXPECT_EQ(heap.Outstanding(), 0);
     EXPECT_EQ(bench.cache.Find("a"), nullptr);
 }
 
@@ -329,7 +331,7 @@ TEST(SoundCacheLife, StartAppInstallsAnEmptyCacheAndEndAppFreesIt) {
     CoreStandIn core;
     core.findOverride = source.record();
     void* const module = vek::ModuleHandle();
-    const size_t before = vek::LiveDecodedSounds();
+    const HeapWatch heap;
     auto stored = [&] { return static_cast<SoundCache*>(host.ExtensionData(host.application(), module)); };
 
     StartApp(host.services(), host.application());
@@ -339,14 +341,14 @@ TEST(SoundCacheLife, StartAppInstallsAnEmptyCacheAndEndAppFreesIt) {
 
     // A StartApp that finds an old cache frees it first.
     StartApp(host.services(), host.application());
-    EXPECT_EQ(vek::LiveDecodedSounds(), before);
+    EXPECT_EQ(heap.Outstanding(), 1) << "only the new cache";
     ASSERT_NE(stored(), nullptr);
     EXPECT_EQ(stored()->head, nullptr);
     ASSERT_NE(stored()->Add("y", "f", &core, nullptr), nullptr);
 
     EndApp(host.services(), host.application());
     EXPECT_EQ(stored(), nullptr);
-    EXPECT_EQ(vek::LiveDecodedSounds(), before);
+    EXPECT_EQ(heap.Outstanding(), 0);
     EndApp(host.services(), host.application());  // nothing left to free
     StartApp(host.services(), host.application());
     ASSERT_NE(stored(), nullptr);
