@@ -38,6 +38,13 @@ std::vector<int32_t> ReadSizes(const std::vector<std::string>& log) {
     return sizes;
 }
 
+// A captured sound's block holds its data and the spare zero bytes, no more.
+void ExpectSpareZerosAndNothingMore(const DecodedSound& sound) {
+    EXPECT_EQ(vek::testing::HeapBlockSize(sound.data), size_t(sound.dataSize) + vek::kCaptureSpareBytes);
+    const std::vector<uint8_t> spare(vek::kCaptureSpareBytes, 0);
+    EXPECT_EQ(std::memcmp(sound.data + sound.dataSize, spare.data(), spare.size()), 0) << "zero spare bytes";
+}
+
 // A cache whose core hands every file to one source engineer.
 struct CaptureBench {
     CaptureBench() { core.findOverride = source.record(); }
@@ -127,6 +134,7 @@ TEST(SoundCacheAdd, SizeFollowsLengthAndFormatAndKeepsWholeFrames) {
         const std::vector<int32_t> reads = ReadSizes(bench.source.log);
         EXPECT_EQ(std::accumulate(reads.begin(), reads.end(), 0u), c.pulled) << c.lengthMs;
         EXPECT_EQ(std::memcmp(sound->data, bench.source.behaviour.bytes.data(), c.kept), 0);
+        ExpectSpareZerosAndNothingMore(*sound);
     }
 }
 
@@ -151,6 +159,107 @@ TEST(SoundCacheAdd, PullStopsWhereTheSourceStops) {
         EXPECT_EQ(ReadSizes(bench.source.log).size(), c.reads) << c.name;
         EXPECT_EQ(bench.source.log.back(), "release") << c.name;
     }
+}
+
+// A length is only a claim: a 4 KB file whose header says 2 GB, or whose
+// byte rate of 1 turns 4000 bytes into 4,000,000 ms, is captured as the 4000
+// bytes it delivers, and memory follows what arrives, not what was claimed.
+TEST(SoundCacheAdd, AClaimedLengthSizesNoMemory) {
+    struct Case {
+        const char* name;
+        int32_t lengthMs, sampleRate, bits, channels;
+        size_t delivered;
+    };
+    const Case cases[] = {
+        {"2 GB claimed", 12173931, 44100, 16, 2, 4000},  // 0x7FFFFFFF data bytes at 176400 bytes/s
+        {"byte rate 1", 4000000, 44100, 8, 1, 4000},     // 176 MB
+        {"just below 4 GB", -2048, 1000, 8, 1, 100},     // 2^32 - 2048 bytes at 1000 bytes/s
+        {"an odd byte delivered", 12173931, 44100, 16, 2, 4001},
+    };
+    for (const Case& c : cases) {
+        CaptureBench bench;
+        bench.source.behaviour = {Pattern(c.delivered), c.sampleRate, c.bits, c.channels, c.lengthMs};
+        const HeapWatch heap;
+        DecodedSound* sound = bench.cache.Add("tiny", "tiny.wav", &bench.core, nullptr);
+        ASSERT_NE(sound, nullptr) << c.name;
+        const size_t frame = size_t(c.channels * (c.bits / 8));
+        EXPECT_EQ(sound->dataSize, c.delivered - c.delivered % frame) << c.name;
+        EXPECT_EQ(std::memcmp(sound->data, bench.source.behaviour.bytes.data(), sound->dataSize), 0) << c.name;
+        ExpectSpareZerosAndNothingMore(*sound);
+        EXPECT_LE(heap.Now().largest, 64u * 1024 + vek::kCaptureSpareBytes) << c.name << ": no more than one first room";
+        EXPECT_EQ(heap.Outstanding(), 3) << c.name << ": the node, the sound and its data";
+        EXPECT_EQ(heap.Now().liveBytes, sizeof(SoundCacheNode) + sizeof(DecodedSound) + sound->dataSize +
+                                            vek::kCaptureSpareBytes) << c.name;
+    }
+}
+
+// A long honest sound grows its memory as it arrives, in the same 576-byte
+// reads, and keeps exactly its bytes.
+TEST(SoundCacheAdd, ALongSoundIsCapturedWhole) {
+    CaptureBench bench;
+    bench.source.behaviour.bytes = Pattern(1764000);
+    bench.source.behaviour.lengthMs = 10000;  // 10 s at 176400 bytes/s
+    const HeapWatch heap;
+    DecodedSound* sound = bench.cache.Add("long", "f", &bench.core, nullptr);
+    ASSERT_NE(sound, nullptr);
+    ASSERT_EQ(sound->dataSize, 1764000u);
+    EXPECT_EQ(std::memcmp(sound->data, bench.source.behaviour.bytes.data(), 1764000), 0);
+    ExpectSpareZerosAndNothingMore(*sound);
+    const std::vector<int32_t> reads = ReadSizes(bench.source.log);
+    ASSERT_EQ(reads.size(), 3063u);  // 3062 of 576 bytes, then the last 288
+    EXPECT_EQ(reads.back(), 288);
+    EXPECT_EQ(heap.Outstanding(), 3);
+}
+
+// A source that answers more than it was asked cannot have delivered more
+// than the room it was given: each answer counts as at most the ask, and what
+// the source did not write is silence.
+TEST(SoundCacheAdd, AnAnswerLargerThanTheAskCountsAsTheAsk) {
+    CaptureBench bench;
+    bench.source.behaviour = {Pattern(2000), 1000, 8, 1, 1000000};  // 1,000,000 bytes claimed
+    bench.source.behaviour.overstates = true;  // answers 1000 more than it delivers
+    const HeapWatch heap;
+    DecodedSound* sound = bench.cache.Add("liar", "f", &bench.core, nullptr);
+    ASSERT_NE(sound, nullptr);
+    ASSERT_EQ(sound->dataSize, 4 * 576u) << "four reads, the last one short and ended";
+    EXPECT_EQ(std::memcmp(sound->data, bench.source.behaviour.bytes.data(), 2000), 0);
+    EXPECT_EQ(std::vector<uint8_t>(sound->data + 2000, sound->data + 2304), std::vector<uint8_t>(304, 0));
+    ExpectSpareZerosAndNothingMore(*sound);
+    EXPECT_LE(heap.Now().largest, 64u * 1024 + vek::kCaptureSpareBytes);
+}
+
+// Each allocation of an Add, failing in turn, through a source whose sound
+// outgrows the first room: either the Add fails and leaves the cache, the
+// heap and the source as they were, or (when only cutting the block to size
+// failed) it succeeds with the whole sound. The next Add works.
+TEST(SoundCacheAdd, AnAllocationThatFailsLeavesTheCacheAsItWas) {
+    CaptureBench bench;
+    bench.source.behaviour.bytes = Pattern(200000);
+    bench.source.behaviour.lengthMs = 1200;  // 211680 bytes expected, 200000 delivered
+    ASSERT_NE(bench.cache.Add("old", "f", &bench.core, nullptr), nullptr);
+    SoundCacheNode* head = bench.cache.head;
+    uint64_t succeeded = 0;
+    const uint64_t failed = vek::testing::ForEachFailingAllocation([&](uint64_t failing) {
+        const HeapWatch heap;
+        DecodedSound* sound = bench.cache.Add("new", "f", &bench.core, nullptr);
+        EXPECT_EQ(bench.source.liveStreams, 0) << failing;
+        if (sound == nullptr) {
+            EXPECT_EQ(bench.cache.head, head) << failing;
+            EXPECT_EQ(heap.Outstanding(), 0) << failing;
+            return;
+        }
+        ++succeeded;
+        head = bench.cache.head;
+        EXPECT_EQ(sound->dataSize, 200000u) << failing;
+        EXPECT_EQ(std::memcmp(sound->data, bench.source.behaviour.bytes.data(), 200000), 0) << failing;
+        EXPECT_EQ(heap.Outstanding(), 3) << failing;
+    });
+    // The node, the sound, the first room, two doublings, the cut to size.
+    EXPECT_EQ(failed, 6u);
+    EXPECT_EQ(succeeded, 2u) << "a failed cut keeps the larger block; the last run fails nothing";
+    DecodedSound* sound = bench.cache.Add("after", "f", &bench.core, nullptr);
+    ASSERT_NE(sound, nullptr);
+    ExpectSpareZerosAndNothingMore(*sound);
 }
 
 // Every way a capture can fail leaves the cache as it was, releases the
@@ -178,9 +287,6 @@ TEST(SoundCacheAdd, FailuresLeaveTheCacheAsItWas) {
              b.source.behaviour = {Pattern(100), 1000, 8, 1, -512};  // 2^32 - 512 bytes at 1000 bytes/s
          }, true},
         {"length beyond 32 bits", [](CaptureBench& b) { b.source.behaviour.lengthMs = 0x7FFFFFFF; }, true},
-        {"no such allocation", [](CaptureBench& b) {
-             b.source.behaviour = {Pattern(100), 1000, 8, 1, -2048};  // 2^32 - 2048 bytes
-         }, true},
     };
     for (const Case& c : cases) {
         CaptureBench bench;
