@@ -1,0 +1,122 @@
+// The Wave engineer's header and stream over any file: the input's first
+// bytes choose the mode, the loops and a script of reads, seeks and
+// re-opens; the rest is the file. Every read must stay within its count and
+// its buffer, and everything made must be given back.
+#include <cstdlib>
+#include <string>
+
+#include "engineer/EngineerFactory.h"
+#include "framework/RunData.h"
+#include "platform/Heap.h"
+#include "testing/ScratchFolder.h"
+#include "tests/fuzz/FuzzTarget.h"
+#include "tests/support/TestHeap.h"
+#include "tests/support/WaveFiles.h"
+#include "wave/WaveStream.h"
+
+namespace {
+
+using vek::fuzz::Bytes;
+using vek::fuzz::InputReader;
+using vek::fuzz::InputWriter;
+using vek::fuzz::GuardedRead;
+using vek::fuzz::Require;
+
+enum Op : uint8_t { kRead, kSeek, kReopen, kReadToEnd, kOpCount };
+constexpr uint8_t kMemoryMode = 0x01;
+constexpr int32_t kLoopChoices[] = {0, 1, 2, -1};
+constexpr uint32_t kLargestRead = 9000;
+constexpr int kMaxOps = 16;
+constexpr int kReadToEndPieces = 64;  // an endless loop must still return
+
+const std::string& FilePath() {
+    static vek::testing::ScratchFolder folder;
+    static const std::string path = folder.Path("fuzz.wav");
+    return path;
+}
+
+// One read into a buffer with guard bytes behind `count`.
+void RunScript(StreamRecord* stream, InputReader& in, int ops) {
+    for (int i = 0; i < ops; ++i) {
+        const uint8_t op = in.Byte() % kOpCount;
+        const uint16_t arg = in.U16();
+        switch (op) {
+            case kRead: GuardedRead(stream, arg % kLargestRead); break;
+            case kSeek: Require(stream->seek(stream, int32_t(int16_t(arg)) * 7) == 0, "a seek is stored"); break;
+            case kReopen:
+                stream->close(stream);
+                stream->open(stream);
+                break;
+            case kReadToEnd:
+                for (int piece = 0; piece < kReadToEndPieces && stream->ended == 0; ++piece)
+                    if (GuardedRead(stream, 1 + arg % 4096) == 0) break;
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    InputReader in(data, size);
+    const uint8_t flags = in.Byte();
+    const int ops = in.Byte() % (kMaxOps + 1);
+    Bytes script;
+    for (int i = 0; i < ops * 3; ++i) script.push_back(in.Byte());
+    if (!vek::testing::WriteBytes(FilePath(), in.Rest())) return 0;
+
+    const vek::testing::HeapWatch heap;
+    RunData owner{};
+    owner.contract.cachingEnabled = (flags & kMemoryMode) != 0;
+    EngineerRecord* engineer = vek::MakeEngineerRecord(0, nullptr, &owner);
+    StreamRecord* stream = vek::CreateWaveStream(engineer, FilePath().c_str());
+    if (stream != nullptr) {
+        stream->loopsLeft = kLoopChoices[(flags >> 1) & 3];
+        if (stream->open(stream) == 0) Require(stream->channels == int16_t(stream->channels), "channels from 16 bits");
+        InputReader scriptIn(script.data(), script.size());
+        RunScript(stream, scriptIn, ops);
+        stream->close(stream);
+        stream->release(stream);
+    }
+    std::free(engineer);  // the core's to free; this target plays the core
+    Require(heap.Outstanding() == 0, "every block given back");
+    return 0;
+}
+
+namespace vek::fuzz {
+
+std::vector<Bytes> Seeds() {
+    std::vector<Bytes> seeds;
+    const Bytes samples = vek::testing::SampleBytes(3000);
+    auto add = [&](uint8_t flags, const Bytes& file) {
+        InputWriter input;
+        input.Byte(flags).Byte(6);
+        // read, seek, read, reopen, read, read to the end
+        input.Byte(kRead).U16(1000).Byte(kSeek).U16(5).Byte(kRead).U16(700).Byte(kReopen).U16(0);
+        input.Byte(kRead).U16(4096).Byte(kReadToEnd).U16(576);
+        seeds.push_back(input.Append(file).Done());
+    };
+    vek::testing::WaveHeaderFields plain;
+    vek::testing::WaveHeaderFields eightBit;
+    eightBit.bitsPerSample = 8;
+    eightBit.channels = 1;
+    eightBit.bytesPerSecond = 22050;
+    vek::testing::WaveHeaderFields claiming;
+    claiming.dataSize = 0x7FFFFFFF;
+    vek::testing::WaveHeaderFields rateOne;
+    rateOne.bytesPerSecond = 1;
+    rateOne.dataSize = uint32_t(samples.size());
+    auto lying = [&](const vek::testing::WaveHeaderFields& header) {
+        return InputWriter().Append(vek::testing::HeaderBytes(header)).Append(samples).Done();
+    };
+    for (uint8_t flags : {0, 1, 2, 3, 7}) {
+        add(flags, vek::testing::WaveBytes(plain, samples));
+        add(flags, vek::testing::WaveBytes(eightBit, samples));
+        add(flags, lying(claiming));
+        add(flags, lying(rateOne));
+    }
+    add(1, vek::testing::HeaderBytes(plain));
+    return seeds;
+}
+
+}  // namespace vek::fuzz
