@@ -1,5 +1,6 @@
 #include "tests/support/TestHeap.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,11 +13,14 @@ namespace {
 
 // Each block carries its size in front of it, so that sizes and live bytes
 // are known without a table and a block that did not come from here is
-// caught when it is given back.
-struct alignas(16) Prefix {
+// caught when it is given back. The prefix takes 16 bytes, so the block
+// behind it keeps the alignment the C library gave.
+struct Prefix {
     size_t size;
     uint32_t mark;
+    uint8_t pad[16 - sizeof(size_t) - sizeof(uint32_t)];
 };
+static_assert(sizeof(Prefix) == 16, "the prefix keeps the C library's alignment");
 constexpr uint32_t kLiveMark = 0x4845CA9Du;
 constexpr uint32_t kFreedMark = 0xDEADF00Du;
 
@@ -55,8 +59,12 @@ void NoteFree(size_t size) {
     g_totals.liveBytes -= size;
 }
 
+// A request that the prefix would carry past the end of size_t cannot be met
+// (on a 32-bit build a size near 4 GB would otherwise wrap to a tiny block).
+bool TooLarge(size_t size) { return size > SIZE_MAX - sizeof(Prefix); }
+
 void* Take(size_t size, bool zeroed) {
-    if (FailsNow()) return nullptr;
+    if (FailsNow() || TooLarge(size)) return nullptr;
     void* raw = zeroed ? std::calloc(1, sizeof(Prefix) + size) : std::malloc(sizeof(Prefix) + size);
     if (raw == nullptr) return nullptr;
     auto* prefix = static_cast<Prefix*>(raw);
@@ -113,7 +121,7 @@ void* Resize(void* block, size_t size) {
     using namespace vek::testing;
     Prefix* prefix = PrefixOf(block);
     const size_t old = prefix->size;
-    if (FailsNow()) return nullptr;
+    if (FailsNow() || TooLarge(size)) return nullptr;
     prefix->mark = kFreedMark;
     auto* moved = static_cast<Prefix*>(std::realloc(prefix, sizeof(Prefix) + size));
     if (moved == nullptr) {
