@@ -53,8 +53,10 @@ run_win32() {
   if prepare_comparison; then scene=$compare; else
     echo "the Linux builds could not render the demo scene for the comparison"; status=1
   fi
-  # Everything that runs under Wine, in one boot of the guest.
-  scripts/guest/run.sh --name win32 --timeout 3000 ${scene:+--in "$scene" --back "$scene/win32.wav"} \
+  # Everything that runs under Wine, in one boot of the guest, with the fuzz
+  # targets' saved corpora that the suite replays.
+  scripts/guest/run.sh --name win32 --timeout 3000 --in tests/fuzz/corpus \
+    ${scene:+--in "$scene" --back "$scene/win32.wav"} \
     --back build/win32/tests/screenshots -- scripts/guest/win32-suite.sh $scene || status=1
   if [ -n "$scene" ]; then
     echo "== the demo scene: the 32-bit Linux and the win32 renders against the 64-bit Linux render"
