@@ -9,14 +9,10 @@
 // the write costs little beside libsndfile's open.
 #include <sndfile.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "advsound/DecodedSound.h"
-#include "advsound/SoundStream.h"
-#include "engineer/EngineerFactory.h"
-#include "framework/RunData.h"
 #include "testing/ScratchFolder.h"
 #include "tests/fuzz/FuzzTarget.h"
 #include "tests/support/TestHeap.h"
@@ -68,13 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!vek::testing::WriteBytes(path, Bytes(data, data + size))) return 0;
     const vek::testing::HeapWatch heap;
     CheckDecode(path);
-    RunData owner{};
-    EngineerRecord* engineer = vek::MakeEngineerRecord(0, nullptr, &owner);
-    if (StreamRecord* stream = vek::CreateFileStream(engineer, path.c_str())) {
-        Play(stream);
-        stream->release(stream);
-    }
-    std::free(engineer);  // the core's to free; this target plays the core
+    vek::fuzz::WithEngineerStream(false, path.c_str(), Play);
     Require(heap.Outstanding() == 0, "every block given back");
     return 0;
 }

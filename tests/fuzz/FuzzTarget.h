@@ -6,11 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engineer/EngineerFactory.h"
 #include "engineer/StreamRecord.h"
+#include "framework/RunData.h"
 
 // For the checks of a target that walk its buffers byte by byte: left
 // without coverage, which would only trace the checks, at great cost, and
@@ -78,5 +81,21 @@ void Require(bool holds, const char* what);
 // core reads: the answer must lie between 0 and the count and nothing may be
 // written past the count. Answers the bytes delivered.
 uint32_t GuardedRead(StreamRecord* stream, uint32_t count);
+
+// A stream of the linked engineer for `path`, made as the core makes it for
+// an object whose caching switch is `caching`: handed to play when made,
+// then released; the engineer record is freed as the core frees it.
+template <typename Play>
+void WithEngineerStream(bool caching, const char* path, Play&& play) {
+    RunData owner{};
+    owner.contract.cachingEnabled = caching ? 1 : 0;
+    EngineerRecord* engineer = MakeEngineerRecord(0, nullptr, &owner);
+    if (engineer == nullptr) return;
+    if (StreamRecord* stream = engineer->createStream(engineer, path)) {
+        play(stream);
+        stream->release(stream);
+    }
+    std::free(engineer);
+}
 
 }  // namespace vek::fuzz

@@ -2,17 +2,12 @@
 // bytes choose the mode, the loops and a script of reads, seeks and
 // re-opens; the rest is the file. Every read must stay within its count and
 // its buffer, and everything made must be given back.
-#include <cstdlib>
 #include <string>
 
-#include "engineer/EngineerFactory.h"
-#include "framework/RunData.h"
-#include "platform/Heap.h"
 #include "testing/ScratchFolder.h"
 #include "tests/fuzz/FuzzTarget.h"
 #include "tests/support/TestHeap.h"
 #include "tests/support/WaveFiles.h"
-#include "wave/WaveStream.h"
 
 namespace {
 
@@ -66,19 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!vek::testing::WriteBytes(FilePath(), in.Rest())) return 0;
 
     const vek::testing::HeapWatch heap;
-    RunData owner{};
-    owner.contract.cachingEnabled = (flags & kMemoryMode) != 0;
-    EngineerRecord* engineer = vek::MakeEngineerRecord(0, nullptr, &owner);
-    StreamRecord* stream = vek::CreateWaveStream(engineer, FilePath().c_str());
-    if (stream != nullptr) {
+    vek::fuzz::WithEngineerStream((flags & kMemoryMode) != 0, FilePath().c_str(), [&](StreamRecord* stream) {
         stream->loopsLeft = kLoopChoices[(flags >> 1) & 3];
         if (stream->open(stream) == 0) Require(stream->channels == int16_t(stream->channels), "channels from 16 bits");
         InputReader scriptIn(script.data(), script.size());
         RunScript(stream, scriptIn, ops);
         stream->close(stream);
-        stream->release(stream);
-    }
-    std::free(engineer);  // the core's to free; this target plays the core
+    });
     Require(heap.Outstanding() == 0, "every block given back");
     return 0;
 }
