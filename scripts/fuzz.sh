@@ -34,6 +34,17 @@ options_of() {
   esac
 }
 
+# The edges of the product's own code (not the target's, the test helpers'
+# or the C++ library's) that the saved corpus reaches, per source file it
+# reaches at all: "file covered/total ...".
+product_coverage() {
+  TMPDIR=$scratch "$bin/fuzz_$1" -runs=0 -print_coverage=1 $(options_of "$1") "tests/fuzz/corpus/$1" 2>&1 |
+    sed -n 's/^\(UN\)\{0,1\}COVERED_FUNC: hits: [0-9]* edges: \([0-9]*\)\/\([0-9]*\) .* \([^ ]*\):[0-9]*$/\4 \2 \3/p' |
+    sed -n "s#^$here/\(advsound\|wave\|engineer\|editlib\|framework\|platform\)/#\1/#p" |
+    awk '{ hit[$1] += $2; all[$1] += $3 }
+         END { for (f in hit) if (hit[f] > 0) printf "%s %d/%d  ", f, hit[f], all[f] }'
+}
+
 summary=()
 for t in $targets; do
   seeds=build/fuzz/seeds/$t work=build/fuzz/work/$t findings=build/fuzz/findings/$t saved=tests/fuzz/corpus/$t
@@ -59,6 +70,7 @@ for t in $targets; do
   counters=$(sed -n 's/^INFO: Loaded [0-9]* modules *(\([0-9]*\) inline 8-bit counters).*/\1/p' "$log" | head -1)
   cov=$(grep -E '^#[0-9]+ +DONE' "$log" | head -1 | sed -n 's/.*cov: \([0-9]*\) ft: \([0-9]*\).*/\1 edges, \2 features/p')
   summary+=("$t: ${execs:-?} executions, $found findings, coverage ${cov:-?} of ${counters:-?} instrumented edges, saved corpus $before -> $after")
+  summary+=("  product code reached by the saved corpus: $(product_coverage "$t")")
 done
 
 echo "== fuzzing summary"

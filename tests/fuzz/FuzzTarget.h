@@ -14,6 +14,7 @@
 #include "engineer/EngineerFactory.h"
 #include "engineer/StreamRecord.h"
 #include "framework/RunData.h"
+#include "testing/CoreStandIn.h"
 
 // For the checks of a target that walk its buffers byte by byte: left
 // without coverage, which would only trace the checks, at great cost, and
@@ -83,14 +84,17 @@ void Require(bool holds, const char* what);
 uint32_t GuardedRead(StreamRecord* stream, uint32_t count);
 
 // A stream of the linked engineer for `path`, made as the core makes it for
-// an object whose caching switch is `caching`: handed to play when made,
-// then released; the engineer record is freed as the core frees it.
+// an object whose caching switch is `caching`, with a core that hears its
+// reports: handed to play when made, then released; the engineer record is
+// freed as the core frees it.
 template <typename Play>
 void WithEngineerStream(bool caching, const char* path, Play&& play) {
     RunData owner{};
     owner.contract.cachingEnabled = caching ? 1 : 0;
     EngineerRecord* engineer = MakeEngineerRecord(0, nullptr, &owner);
     if (engineer == nullptr) return;
+    vek::testing::CoreStandIn core;
+    engineer->core = &core;
     if (StreamRecord* stream = engineer->createStream(engineer, path)) {
         play(stream);
         stream->release(stream);
