@@ -30,7 +30,7 @@ const std::string& FilePath() {
     return path;
 }
 
-// One read into a buffer with guard bytes behind `count`.
+// Each operation is a byte that chooses it and a 16-bit argument.
 void RunScript(StreamRecord* stream, InputReader& in, int ops) {
     for (int i = 0; i < ops; ++i) {
         const uint8_t op = in.Byte() % kOpCount;
