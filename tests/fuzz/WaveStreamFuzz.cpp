@@ -23,6 +23,11 @@ constexpr int32_t kLoopChoices[] = {0, 1, 2, -1};
 constexpr uint32_t kLargestRead = 9000;
 constexpr int kMaxOps = 16;
 constexpr int kReadToEndPieces = 64;  // an endless loop must still return
+// The bytes one input may ask for in all. In streaming mode every pass over
+// the data is a seek and a read of the file, so endless loops over a data
+// chunk of one byte cost two system calls per byte asked: without a bound
+// one input could take seconds, and a loaded machine would call it a hang.
+constexpr uint32_t kMostBytesAsked = 64 * 1024;
 
 const std::string& FilePath() {
     static vek::testing::ScratchFolder folder;
@@ -30,21 +35,29 @@ const std::string& FilePath() {
     return path;
 }
 
+// Reads up to `count` bytes within what is left of the input's bound.
+uint32_t BoundedRead(StreamRecord* stream, uint32_t count, uint32_t& left) {
+    const uint32_t asked = count < left ? count : left;
+    left -= asked;
+    return GuardedRead(stream, asked);
+}
+
 // Each operation is a byte that chooses it and a 16-bit argument.
 void RunScript(StreamRecord* stream, InputReader& in, int ops) {
+    uint32_t left = kMostBytesAsked;
     for (int i = 0; i < ops; ++i) {
         const uint8_t op = in.Byte() % kOpCount;
         const uint16_t arg = in.U16();
         switch (op) {
-            case kRead: GuardedRead(stream, arg % kLargestRead); break;
+            case kRead: BoundedRead(stream, arg % kLargestRead, left); break;
             case kSeek: Require(stream->seek(stream, int32_t(int16_t(arg)) * 7) == 0, "a seek is stored"); break;
             case kReopen:
                 stream->close(stream);
                 stream->open(stream);
                 break;
             case kReadToEnd:
-                for (int piece = 0; piece < kReadToEndPieces && stream->ended == 0; ++piece)
-                    if (GuardedRead(stream, 1 + arg % 4096) == 0) break;
+                for (int piece = 0; piece < kReadToEndPieces && stream->ended == 0 && left > 0; ++piece)
+                    if (BoundedRead(stream, 1 + arg % 4096, left) == 0) break;
                 break;
         }
     }
