@@ -1,5 +1,5 @@
 # The project's commands. `make demo` and `make test` do all the set-up they need.
-.PHONY: all setup build host linux32 win32 test test-host test-linux32 test-win32 demo demo-win32 bench clean
+.PHONY: all setup build host linux32 win32 test test-host test-linux32 test-win32 demo demo-win32 bench fuzz clean
 
 all: build
 
@@ -45,6 +45,13 @@ bench: setup
 	@cmake --preset bench32 >/dev/null
 	@cmake --build --preset bench32
 	@bash scripts/run-bench.sh
+
+# The libFuzzer targets, one at a time, FUZZ_SECONDS each (60 unless given),
+# growing the saved corpus that `make test` replays: scripts/fuzz.sh.
+fuzz: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	@bash scripts/fuzz.sh
 
 clean:
 	rm -rf build dist out

@@ -1,12 +1,11 @@
 // The sound cache's life with the application: made at StartApp, freed at
 // EndApp (or at a StartApp that finds an old one left in the host's slot).
-#include <new>
-
 #include "advsound/SoundCache.h"
 #include "framework/AppHooks.h"
 #include "framework/Module.h"
 #include "framework/RunData.h"
 #include "framework/RunHeader.h"
+#include "platform/Heap.h"
 
 namespace vek {
 
@@ -18,14 +17,14 @@ SoundCache* StoredCache(HostServices* services, void* application) {
 
 void DestroyCache(SoundCache* cache) {
     cache->Clear();
-    delete cache;
+    heap::Delete(cache);
 }
 
 }  // namespace
 
 void OnStartApp(HostServices* services, void* application) {
     if (SoundCache* old = StoredCache(services, application)) DestroyCache(old);
-    services->SetAppExtensionData(application, ModuleHandle(), new (std::nothrow) SoundCache());
+    services->SetAppExtensionData(application, ModuleHandle(), heap::New<SoundCache>());
 }
 
 void OnEndApp(HostServices* services, void* application) {

@@ -2,20 +2,18 @@
 
 #include <sndfile.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <new>
+
+#include "platform/Heap.h"
 
 namespace vek {
 
 namespace {
 
 constexpr int64_t kBytesPerSample = 2;  // libsndfile hands out 16-bit samples here
-
-std::atomic<size_t> g_liveSounds{0};
 
 // Bytes of 16-bit PCM the file decodes to, or -1 when that does not fit the
 // 32-bit dataSize (a damaged header can announce any number of frames).
@@ -64,7 +62,7 @@ void DecodedSound::Decode(const char* path) {
         return;
     }
     if (bytes > 0) {
-        data = static_cast<uint8_t*>(std::calloc(size_t(bytes), 1));
+        data = static_cast<uint8_t*>(heap::AllocateZeroed(size_t(bytes)));
         if (data == nullptr) {
             sf_close(file);
             return;
@@ -82,23 +80,13 @@ void DecodedSound::Decode(const char* path) {
 }
 
 void DecodedSound::Release() {
-    std::free(data);
+    heap::Free(data);
     data = nullptr;
 }
 
-DecodedSound* NewDecodedSound() {
-    auto* sound = new (std::nothrow) DecodedSound();
-    if (sound != nullptr) ++g_liveSounds;
-    return sound;
-}
+DecodedSound* NewDecodedSound() { return heap::New<DecodedSound>(); }
 
-void DestroyDecodedSound(DecodedSound* sound) {
-    if (sound == nullptr) return;
-    --g_liveSounds;
-    delete sound;
-}
-
-size_t LiveDecodedSounds() { return g_liveSounds; }
+void DestroyDecodedSound(DecodedSound* sound) { heap::Delete(sound); }
 
 bool CopyIntoTextField(char (&field)[kTextFieldSize], const char* text) {
     if (text == nullptr) return false;

@@ -4,7 +4,6 @@
 // their source stream delivered.
 #pragma once
 
-#include <cstddef>
 
 #include "engineer/Boundary.h"
 
@@ -30,11 +29,10 @@ struct DecodedSound {
     void Release();
 };
 
-// Sounds are made and destroyed only through these, so that their number can
-// be watched (each owner must destroy what it made).
+// An empty sound on this library's heap, null when out of memory; each owner
+// destroys what it made.
 DecodedSound* NewDecodedSound();
 void DestroyDecodedSound(DecodedSound* sound);
-size_t LiveDecodedSounds();
 
 // Copies text into a fixed field when it fits with its terminator; false,
 // and the field untouched, when it does not.

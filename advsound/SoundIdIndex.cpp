@@ -4,6 +4,7 @@
 
 #include "advsound/DecodedSound.h"
 #include "kit/Text.h"
+#include "platform/Heap.h"
 
 namespace vek {
 
@@ -53,7 +54,7 @@ bool SoundIdIndex::MakeRoomForOne() {
     if ((filed_ + 1) * 2 <= capacity_) return true;
     if (capacity_ > std::numeric_limits<size_t>::max() / 2 / sizeof(Slot)) return false;
     const size_t capacity = capacity_ == 0 ? kFirstCapacity : capacity_ * 2;
-    auto* slots = static_cast<Slot*>(allocate(capacity, sizeof(Slot)));
+    auto* slots = static_cast<Slot*>(heap::AllocateZeroed(capacity * sizeof(Slot)));
     if (slots == nullptr) return false;
 
     Slot* const old = slots_;
@@ -62,7 +63,7 @@ bool SoundIdIndex::MakeRoomForOne() {
     capacity_ = capacity;
     for (size_t i = 0; i < oldCapacity; ++i)
         if (old[i].sound != nullptr) SlotFor(old[i].sound->soundId, old[i].hash) = old[i];
-    std::free(old);
+    heap::Free(old);
     return true;
 }
 
@@ -74,7 +75,7 @@ void SoundIdIndex::File(DecodedSound* sound) {
 }
 
 void SoundIdIndex::Clear() {
-    std::free(slots_);
+    heap::Free(slots_);
     slots_ = nullptr;
     capacity_ = 0;
     filed_ = 0;

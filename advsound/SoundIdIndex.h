@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace vek {
 
@@ -21,11 +20,6 @@ uint32_t HashSoundId(const char* soundId);
 
 class SoundIdIndex {
 public:
-    // Where the table comes from: zeroed memory, or null when none is left.
-    // The C library's calloc unless the owner chooses another; the table is
-    // given back with free.
-    using ZeroedAllocator = void* (*)(size_t count, size_t size);
-
     SoundIdIndex() = default;
     SoundIdIndex(const SoundIdIndex&) = delete;
     SoundIdIndex& operator=(const SoundIdIndex&) = delete;
@@ -44,8 +38,6 @@ public:
 
     // Forgets every sound and frees the table.
     void Clear();
-
-    ZeroedAllocator allocate = std::calloc;
 
 private:
     struct Slot {

@@ -4,10 +4,9 @@
 #include "advsound/SoundStream.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <new>
+
+#include "platform/Heap.h"
 
 #include "engineer/StreamBlocks.h"
 #include "kit/MemorySource.h"
@@ -19,8 +18,6 @@ namespace {
 
 constexpr int32_t kDiskBitsPerSample = 16;
 constexpr uint32_t kDiskBytesPerSample = 2;
-
-std::atomic<size_t> g_liveStreams{0};
 
 constexpr StreamCallbacks kSoundStreamCallbacks = {ReadSoundStream, OpenSoundStream, CloseSoundStream,
                                                    ReleaseSoundStream, AnswerQuery};
@@ -39,7 +36,7 @@ sf_count_t ReadAheadSamplesOf(const SF_INFO& info) {
 void DropReadAhead(SoundStream& state) { state.readAheadBytes = state.readAheadAt = 0; }
 
 void FreeReadAhead(SoundStream& state) {
-    std::free(state.readAhead);
+    heap::Free(state.readAhead);
     state.readAhead = nullptr;
     DropReadAhead(state);
 }
@@ -105,7 +102,7 @@ int32_t OpenFromDisk(SoundStream& state, StreamRecord& record) {
     std::memset(&state.info, 0, sizeof state.info);  // libsndfile requires a cleared description for reading
     state.file = sf_open(state.fileName, SFM_READ, &state.info);
     if (state.file == nullptr) return kStreamOpenFailed;
-    state.readAhead = static_cast<int16_t*>(std::malloc(size_t(ReadAheadSamplesOf(state.info)) * kDiskBytesPerSample));
+    state.readAhead = static_cast<int16_t*>(heap::Allocate(size_t(ReadAheadSamplesOf(state.info)) * kDiskBytesPerSample));
     if (state.readAhead == nullptr) {
         CloseDisk(state);
         return kStreamOpenFailed;
@@ -165,12 +162,11 @@ SoundStream* SoundStreamOf(StreamRecord* stream) {
 StreamRecord* NewSoundStream(AudioCore* core) {
     StreamRecord* record = NewStreamRecord(kAdvSoundStreamKind, kSoundStreamCallbacks);
     if (record == nullptr) return nullptr;
-    auto* state = new (std::nothrow) SoundStream();
+    auto* state = heap::New<SoundStream>();
     if (state == nullptr) {
         FreeStreamRecord(record);
         return nullptr;
     }
-    ++g_liveStreams;
     state->record = record;
     record->state = state;
     record->core = core;
@@ -216,8 +212,7 @@ void VEK_STDCALL ReleaseSoundStream(StreamRecord* stream) {
             DestroyDecodedSound(state->sound);
         }
         CloseDisk(*state);
-        delete state;
-        --g_liveStreams;
+        heap::Delete(state);
     }
     FreeStreamRecord(stream);
 }
@@ -226,7 +221,5 @@ void LinkDeck(StreamRecord* stream, int32_t deck) {
     SoundStream* state = SoundStreamOf(stream);
     if (state != nullptr && state->sound != nullptr) state->sound->lastDeck = deck;
 }
-
-size_t LiveSoundStreams() { return g_liveStreams; }
 
 }  // namespace vek

@@ -6,7 +6,6 @@
 
 #include <sndfile.h>
 
-#include <cstddef>
 
 #include "advsound/DecodedSound.h"
 #include "engineer/EngineerRecord.h"
@@ -63,8 +62,5 @@ int32_t VEK_STDCALL ReadSoundStream(int32_t count, void* buffer, StreamRecord* s
 int32_t VEK_STDCALL SeekSoundStream(StreamRecord* stream, int32_t milliseconds);
 void VEK_STDCALL CloseSoundStream(StreamRecord* stream);
 void VEK_STDCALL ReleaseSoundStream(StreamRecord* stream);
-
-// Streams made and not yet released, for leak checks.
-size_t LiveSoundStreams();
 
 }  // namespace vek

@@ -1,7 +1,8 @@
 # vek_add_engineer(NAME <lib> [RUNTIME_ONLY] SOURCES ... [LIBS ...])
-# Builds the engineer's code once as an object library (linked by its tests)
-# and the host extension <lib>.mfx from it, laid out in dist/Extensions. On
-# Windows its .def file is made from the one export list of every engineer.
+# Builds the engineer's code once as an object library (linked by its tests,
+# which bring their own heap) and the host extension <lib>.mfx from it with
+# the product heap, laid out in dist/Extensions. On Windows its .def file is
+# made from the one export list of every engineer.
 set(VEK_SHARED_ENGINEER_SOURCES
   ${CMAKE_SOURCE_DIR}/engineer/EngineerFactory.cpp
   ${CMAKE_SOURCE_DIR}/framework/EngineerOptions.cpp
@@ -57,7 +58,7 @@ function(vek_add_engineer)
   endif()
 
   add_library(${ENG_NAME} SHARED $<TARGET_OBJECTS:${objects}>)
-  target_link_libraries(${ENG_NAME} PRIVATE ${objects})
+  target_link_libraries(${ENG_NAME} PRIVATE ${objects} vek_heap)
   set_target_properties(${ENG_NAME} PROPERTIES PREFIX "" SUFFIX ".mfx"
     LIBRARY_OUTPUT_DIRECTORY ${VEK_EXTENSIONS_DIR}
     RUNTIME_OUTPUT_DIRECTORY ${VEK_EXTENSIONS_DIR})

@@ -6,6 +6,7 @@
 
 #include "editlib/DialogIds.h"
 #include "kit/Text.h"
+#include "platform/Heap.h"
 #include "platform/Platform.h"
 
 namespace vek::editlib {
@@ -18,7 +19,7 @@ Fn ExportOf(platform::LibraryHandle library, const char* name) {
 }
 
 PluginInfo* GrabInfos(VekGrabInfosFn grab) {
-    auto* info = static_cast<PluginInfo*>(std::malloc(sizeof(PluginInfo)));
+    auto* info = static_cast<PluginInfo*>(heap::AllocateZeroed(sizeof(PluginInfo)));
     if (info != nullptr) GrabPluginInfo(grab, *info);
     return info;
 }
@@ -40,7 +41,7 @@ void ReadPlugin(const char* path, PluginInfoList& list, PluginScanSink& sink) {
     const auto grab = ExportOf<VekGrabInfosFn>(library, "VekGrabInfos");
     PluginInfo* info = grab == nullptr ? nullptr : GrabInfos(grab);
     if (info != nullptr && !list.Append(info)) {
-        std::free(info);
+        heap::Free(info);
         info = nullptr;
     }
     if (info != nullptr) {
@@ -97,7 +98,7 @@ bool ExtensionFolderOf(const char* executablePath, char separator, char* folder,
 int CompareEntryTexts(const char* a, const char* b) { return CompareIgnoringAsciiCase(a, b); }
 
 void PluginInfoList::FreeAll() {
-    for (size_t i = 0; i < blocks_.Length(); ++i) std::free(blocks_[i]);
+    for (size_t i = 0; i < blocks_.Length(); ++i) heap::Free(blocks_[i]);
     blocks_.Clear();
 }
 

@@ -1,8 +1,7 @@
 #include "editlib/VekEditObject.h"
 
-#include <new>
-
 #include "editlib/Dialogs.h"
+#include "platform/Heap.h"
 
 namespace vek::editlib {
 
@@ -30,10 +29,10 @@ int32_t VekEditObject::ReservedOperation(int32_t, int32_t, int32_t, int32_t) { r
 
 extern "C" {
 
-VEK_EXPORT CVekEditDll* VEK_STDCALL getVekEdit() { return new (std::nothrow) vek::editlib::VekEditObject(); }
+VEK_EXPORT CVekEditDll* VEK_STDCALL getVekEdit() { return vek::heap::New<vek::editlib::VekEditObject>(); }
 
 VEK_EXPORT void VEK_STDCALL freeVekEdit(CVekEditDll* object) {
-    delete static_cast<vek::editlib::VekEditObject*>(object);
+    vek::heap::Delete(static_cast<vek::editlib::VekEditObject*>(object));
 }
 
 }  // extern "C"

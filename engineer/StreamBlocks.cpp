@@ -1,12 +1,13 @@
 #include "engineer/StreamBlocks.h"
 
-#include <cstdlib>
 #include <cstring>
+
+#include "platform/Heap.h"
 
 namespace vek {
 
 StreamRecord* NewStreamRecord(uint32_t kind, const StreamCallbacks& callbacks) {
-    auto* stream = static_cast<StreamRecord*>(std::calloc(1, sizeof(StreamRecord)));
+    auto* stream = static_cast<StreamRecord*>(heap::AllocateZeroed(sizeof(StreamRecord)));
     if (stream == nullptr) return nullptr;
     std::memcpy(stream->magic, kStreamMagic, sizeof stream->magic);
     stream->version = kStreamRecordVersion;
@@ -19,7 +20,7 @@ StreamRecord* NewStreamRecord(uint32_t kind, const StreamCallbacks& callbacks) {
     return stream;
 }
 
-void FreeStreamRecord(StreamRecord* stream) { std::free(stream); }
+void FreeStreamRecord(StreamRecord* stream) { heap::Free(stream); }
 
 int32_t VEK_STDCALL AnswerQuery() { return kQueryAnswer; }
 

@@ -3,9 +3,10 @@
 // fewer elements than half the room halves the room (used by stacks).
 #pragma once
 
-#include <cstdlib>
 #include <cstring>
 #include <type_traits>
+
+#include "platform/Heap.h"
 
 namespace vek {
 
@@ -17,7 +18,7 @@ public:
     GrowArray() = default;
     GrowArray(const GrowArray&) = delete;
     GrowArray& operator=(const GrowArray&) = delete;
-    ~GrowArray() { std::free(items_); }
+    ~GrowArray() { heap::Free(items_); }
 
     // False, and nothing appended, when memory runs out.
     bool Append(const T& value) {
@@ -38,7 +39,7 @@ public:
     const T* Data() const { return items_; }
     void Clear() { length_ = 0; }
     void Release() {
-        std::free(items_);
+        heap::Free(items_);
         items_ = nullptr;
         length_ = room_ = 0;
     }
@@ -47,7 +48,7 @@ private:
     static constexpr size_t kInitialRoom = 3;
     bool Resize(size_t room) {
         if (room < length_) room = length_;
-        void* grown = std::realloc(items_, (room == 0 ? 1 : room) * sizeof(T));
+        void* grown = heap::Resize(items_, (room == 0 ? 1 : room) * sizeof(T));
         if (grown == nullptr) return false;
         items_ = static_cast<T*>(grown);
         room_ = room;

@@ -57,8 +57,10 @@ run_win32() {
     echo "the Linux builds could not make the demo renders and the codec fixtures for the comparisons"; status=1
   fi
   # Everything that runs under Wine, in one boot of the guest, which sees the
-  # project's copy at the project's own path.
-  scripts/guest/run.sh --name win32 --timeout 3000 ${scene:+--in "$scene" --back "$scene/win32.wav"} \
+  # project's copy at the project's own path, with the fuzz targets' saved
+  # corpora that the suite replays.
+  scripts/guest/run.sh --name win32 --timeout 3000 --in tests/fuzz/corpus \
+    ${scene:+--in "$scene" --back "$scene/win32.wav"} \
     --back build/win32/tests/screenshots -- \
     env ${scene:+VEK_CODEC_REFERENCE="$here/$scene/codecs"} scripts/guest/win32-suite.sh $scene || status=1
   if [ -n "$scene" ]; then

@@ -13,6 +13,7 @@
 #include "framework/RunData.h"
 #include "kit/MemorySource.h"
 #include "kit/StreamStatus.h"
+#include "platform/Heap.h"
 
 namespace vek {
 namespace {
@@ -57,7 +58,7 @@ void CloseFile(WaveStream& wave) {
 }
 
 void FreeMemoryCopy(WaveStream& wave) {
-    std::free(wave.memoryData);
+    heap::Free(wave.memoryData);
     wave.memoryData = nullptr;
     wave.memorySize = 0;
     wave.memoryPosition = 0;
@@ -104,7 +105,7 @@ void WriteFormat(StreamRecord& stream, const WaveFormat& format) {
 // least one byte is allocated so that an empty chunk still counts as present.
 bool CopyDataIntoMemory(WaveStream& wave, uint32_t dataSize) {
     const uint32_t room = std::min(dataSize, BytesAfterHeader(wave.file));
-    auto* data = static_cast<uint8_t*>(std::malloc(room != 0 ? room : 1));
+    auto* data = static_cast<uint8_t*>(heap::Allocate(room));
     if (data == nullptr) return false;
     wave.memoryData = data;
     wave.memorySize = uint32_t(std::fread(data, 1, room, wave.file));
@@ -206,7 +207,7 @@ void VEK_STDCALL ReleaseWave(StreamRecord* stream) {
     if (WaveStream* wave = StateOf(stream)) {
         FreeMemoryCopy(*wave);
         CloseFile(*wave);
-        std::free(wave);
+        heap::Free(wave);
         stream->state = nullptr;
     }
     FreeStreamRecord(stream);
@@ -219,7 +220,7 @@ bool CachingOf(const EngineerRecord& engineer) {
 }
 
 WaveStream* NewWaveState(StreamRecord& stream, const EngineerRecord& engineer) {
-    auto* wave = static_cast<WaveStream*>(std::calloc(1, sizeof(WaveStream)));
+    auto* wave = static_cast<WaveStream*>(heap::AllocateZeroed(sizeof(WaveStream)));
     if (wave == nullptr) return nullptr;
     wave->pendingSeekMs = kNoPendingSeek;
     wave->stream = &stream;

@@ -124,7 +124,7 @@ int32_t VEK_STDCALL SourceRead(int32_t count, void* buffer, StreamRecord* stream
         state->at = 0;
         if (stream->loopsLeft > 0) --stream->loopsLeft;
     }
-    return delivered;
+    return behaviour.overstates ? delivered + 1000 : delivered;
 }
 
 void VEK_STDCALL SourceClose(StreamRecord* stream) {

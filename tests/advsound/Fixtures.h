@@ -53,6 +53,7 @@ struct SourceBehaviour {
     int32_t lengthBeforeOpen = -1;
     bool openFails = false;       // open answers 1 and leaves lengthBeforeOpen
     bool endsSilently = false;    // at the end of the data answers 0 without setting ended
+    bool overstates = false;      // each read answers 1000 bytes more than it delivered
     bool hasRead = true;
     bool refusesFiles = false;    // createStream answers null
 };

@@ -13,6 +13,7 @@
 #include "advsound/SoundStream.h"
 #include "engineer/EngineerFactory.h"
 #include "framework/Module.h"
+#include "tests/support/TestHeap.h"
 
 extern "C" {
 void VEK_STDCALL StartApp(HostServices* services, void* application);
@@ -23,7 +24,9 @@ namespace {
 
 using advtest::SourceEngineer;
 using vek::DecodedSound;
+using vek::SoundCacheNode;
 using vek::testing::CoreStandIn;
+using vek::testing::HeapWatch;
 
 std::vector<uint8_t> Pattern(size_t n, uint8_t seed = 1) {
     std::vector<uint8_t> bytes(n);
@@ -36,6 +39,13 @@ std::vector<int32_t> ReadSizes(const std::vector<std::string>& log) {
     for (const std::string& entry : log)
         if (entry.rfind("read ", 0) == 0) sizes.push_back(std::atoi(entry.c_str() + 5));
     return sizes;
+}
+
+// A captured sound's block holds its data and the spare zero bytes, no more.
+void ExpectSpareZerosAndNothingMore(const DecodedSound& sound) {
+    EXPECT_EQ(vek::testing::HeapBlockSize(sound.data), size_t(sound.dataSize) + vek::kCaptureSpareBytes);
+    const std::vector<uint8_t> spare(vek::kCaptureSpareBytes, 0);
+    EXPECT_EQ(std::memcmp(sound.data + sound.dataSize, spare.data(), spare.size()), 0) << "zero spare bytes";
 }
 
 // A cache whose core hands every file to one source engineer.
@@ -132,6 +142,7 @@ TEST(SoundCacheAdd, SizeFollowsLengthAndFormatAndKeepsWholeFrames) {
         const std::vector<int32_t> reads = ReadSizes(bench.source.log);
         EXPECT_EQ(std::accumulate(reads.begin(), reads.end(), 0u), c.pulled) << c.lengthMs;
         EXPECT_EQ(std::memcmp(sound->data, bench.source.behaviour.bytes.data(), c.kept), 0);
+        ExpectSpareZerosAndNothingMore(*sound);
     }
 }
 
@@ -156,6 +167,107 @@ TEST(SoundCacheAdd, PullStopsWhereTheSourceStops) {
         EXPECT_EQ(ReadSizes(bench.source.log).size(), c.reads) << c.name;
         EXPECT_EQ(bench.source.log.back(), "release") << c.name;
     }
+}
+
+// A length is only a claim: a 4 KB file whose header says 2 GB, or whose
+// byte rate of 1 turns 4000 bytes into 4,000,000 ms, is captured as the 4000
+// bytes it delivers, and memory follows what arrives, not what was claimed.
+TEST(SoundCacheAdd, AClaimedLengthSizesNoMemory) {
+    struct Case {
+        const char* name;
+        int32_t lengthMs, sampleRate, bits, channels;
+        size_t delivered;
+    };
+    const Case cases[] = {
+        {"2 GB claimed", 12173931, 44100, 16, 2, 4000},  // 0x7FFFFFFF data bytes at 176400 bytes/s
+        {"byte rate 1", 4000000, 44100, 8, 1, 4000},     // 176 MB
+        {"just below 4 GB", -2048, 1000, 8, 1, 100},     // 2^32 - 2048 bytes at 1000 bytes/s
+        {"an odd byte delivered", 12173931, 44100, 16, 2, 4001},
+    };
+    for (const Case& c : cases) {
+        CaptureBench bench;
+        bench.source.behaviour = {Pattern(c.delivered), c.sampleRate, c.bits, c.channels, c.lengthMs};
+        const HeapWatch heap;
+        DecodedSound* sound = bench.cache.Add("tiny", "tiny.wav", &bench.core, nullptr);
+        ASSERT_NE(sound, nullptr) << c.name;
+        const size_t frame = size_t(c.channels * (c.bits / 8));
+        EXPECT_EQ(sound->dataSize, c.delivered - c.delivered % frame) << c.name;
+        EXPECT_EQ(std::memcmp(sound->data, bench.source.behaviour.bytes.data(), sound->dataSize), 0) << c.name;
+        ExpectSpareZerosAndNothingMore(*sound);
+        EXPECT_LE(heap.Now().largest, 64u * 1024 + vek::kCaptureSpareBytes) << c.name << ": no more than one first room";
+        EXPECT_EQ(heap.Outstanding(), 4) << c.name << ": the node, the sound, its data and the index's first table";
+        EXPECT_EQ(vek::testing::HeapBlockSize(sound->data), sound->dataSize + vek::kCaptureSpareBytes)
+            << c.name << ": the kept block holds what was captured";
+    }
+}
+
+// A long honest sound grows its memory as it arrives, in the same 576-byte
+// reads, and keeps exactly its bytes.
+TEST(SoundCacheAdd, ALongSoundIsCapturedWhole) {
+    CaptureBench bench;
+    bench.source.behaviour.bytes = Pattern(1764000);
+    bench.source.behaviour.lengthMs = 10000;  // 10 s at 176400 bytes/s
+    const HeapWatch heap;
+    DecodedSound* sound = bench.cache.Add("long", "f", &bench.core, nullptr);
+    ASSERT_NE(sound, nullptr);
+    ASSERT_EQ(sound->dataSize, 1764000u);
+    EXPECT_EQ(std::memcmp(sound->data, bench.source.behaviour.bytes.data(), 1764000), 0);
+    ExpectSpareZerosAndNothingMore(*sound);
+    const std::vector<int32_t> reads = ReadSizes(bench.source.log);
+    ASSERT_EQ(reads.size(), 3063u);  // 3062 of 576 bytes, then the last 288
+    EXPECT_EQ(reads.back(), 288);
+    EXPECT_EQ(heap.Outstanding(), 4) << "the node, the sound, its data and the index's first table";
+}
+
+// A source that answers more than it was asked cannot have delivered more
+// than the room it was given: each answer counts as at most the ask, and what
+// the source did not write is silence.
+TEST(SoundCacheAdd, AnAnswerLargerThanTheAskCountsAsTheAsk) {
+    CaptureBench bench;
+    bench.source.behaviour = {Pattern(2000), 1000, 8, 1, 1000000};  // 1,000,000 bytes claimed
+    bench.source.behaviour.overstates = true;  // answers 1000 more than it delivers
+    const HeapWatch heap;
+    DecodedSound* sound = bench.cache.Add("liar", "f", &bench.core, nullptr);
+    ASSERT_NE(sound, nullptr);
+    ASSERT_EQ(sound->dataSize, 4 * 576u) << "four reads, the last one short and ended";
+    EXPECT_EQ(std::memcmp(sound->data, bench.source.behaviour.bytes.data(), 2000), 0);
+    EXPECT_EQ(std::vector<uint8_t>(sound->data + 2000, sound->data + 2304), std::vector<uint8_t>(304, 0));
+    ExpectSpareZerosAndNothingMore(*sound);
+    EXPECT_LE(heap.Now().largest, 64u * 1024 + vek::kCaptureSpareBytes);
+}
+
+// Each allocation of an Add, failing in turn, through a source whose sound
+// outgrows the first room: either the Add fails and leaves the cache, the
+// heap and the source as they were, or (when only cutting the block to size
+// failed) it succeeds with the whole sound. The next Add works.
+TEST(SoundCacheAdd, AnAllocationThatFailsLeavesTheCacheAsItWas) {
+    CaptureBench bench;
+    bench.source.behaviour.bytes = Pattern(200000);
+    bench.source.behaviour.lengthMs = 1200;  // 211680 bytes expected, 200000 delivered
+    ASSERT_NE(bench.cache.Add("old", "f", &bench.core, nullptr), nullptr);
+    SoundCacheNode* head = bench.cache.head;
+    uint64_t succeeded = 0;
+    const uint64_t failed = vek::testing::ForEachFailingAllocation([&](uint64_t failing) {
+        const HeapWatch heap;
+        DecodedSound* sound = bench.cache.Add("new", "f", &bench.core, nullptr);
+        EXPECT_EQ(bench.source.liveStreams, 0) << failing;
+        if (sound == nullptr) {
+            EXPECT_EQ(bench.cache.head, head) << failing;
+            EXPECT_EQ(heap.Outstanding(), 0) << failing;
+            return;
+        }
+        ++succeeded;
+        head = bench.cache.head;
+        EXPECT_EQ(sound->dataSize, 200000u) << failing;
+        EXPECT_EQ(std::memcmp(sound->data, bench.source.behaviour.bytes.data(), 200000), 0) << failing;
+        EXPECT_EQ(heap.Outstanding(), 3) << failing;
+    });
+    // The node, the sound, the first room, two doublings, the cut to size.
+    EXPECT_EQ(failed, 6u);
+    EXPECT_EQ(succeeded, 2u) << "a failed cut keeps the larger block; the last run fails nothing";
+    DecodedSound* sound = bench.cache.Add("after", "f", &bench.core, nullptr);
+    ASSERT_NE(sound, nullptr);
+    ExpectSpareZerosAndNothingMore(*sound);
 }
 
 // Every way a capture can fail leaves the cache as it was, releases the
@@ -183,9 +295,6 @@ TEST(SoundCacheAdd, FailuresLeaveTheCacheAsItWas) {
              b.source.behaviour = {Pattern(100), 1000, 8, 1, -512};  // 2^32 - 512 bytes at 1000 bytes/s
          }, true},
         {"length beyond 32 bits", [](CaptureBench& b) { b.source.behaviour.lengthMs = 0x7FFFFFFF; }, true},
-        {"no such allocation", [](CaptureBench& b) {
-             b.source.behaviour = {Pattern(100), 1000, 8, 1, -2048};  // 2^32 - 2048 bytes
-         }, true},
     };
     for (const Case& c : cases) {
         CaptureBench bench;
@@ -194,14 +303,14 @@ TEST(SoundCacheAdd, FailuresLeaveTheCacheAsItWas) {
         ASSERT_NE(bench.cache.Add("old", "f", &bench.core, nullptr), nullptr);
         vek::SoundCacheNode* head = bench.cache.head;
         bench.source.log.clear();
-        const size_t sounds = vek::LiveDecodedSounds();
+        const HeapWatch heap;
 
         c.prepare(bench);
         EXPECT_EQ(bench.cache.Add("new", "f", &bench.core, nullptr), nullptr) << c.name;
         EXPECT_EQ(bench.cache.head, head) << c.name;
         EXPECT_EQ(head->next, nullptr) << c.name;
         EXPECT_EQ(bench.cache.Find("new"), nullptr) << c.name;
-        EXPECT_EQ(vek::LiveDecodedSounds(), sounds) << c.name;
+        EXPECT_EQ(heap.Outstanding(), 0) << c.name;
         EXPECT_EQ(bench.source.liveStreams, 0) << c.name;
         EXPECT_TRUE(ReadSizes(bench.source.log).empty()) << c.name << ": nothing is pulled";
         if (c.streamMade) {
@@ -301,11 +410,12 @@ TEST(SoundCacheAdd, CapturesThroughTheEnginesOwnFileStreams) {
         CoreStandIn core;
         core.findOverride = engineer;
         vek::SoundCache cache;
-        const size_t streams = vek::LiveSoundStreams();
+        const HeapWatch heap;
 
         DecodedSound* sound = cache.Add("own", path.c_str(), &core, nullptr);
         ASSERT_NE(sound, nullptr) << c.file;
-        EXPECT_EQ(vek::LiveSoundStreams(), streams) << "the capture's stream is released";
+        EXPECT_EQ(heap.Outstanding(), 4)
+            << "the node, the sound, its data and the index's first table; the capture's stream is released";
         EXPECT_EQ(sound->bitsPerSample, 16) << c.file;
         EXPECT_EQ(sound->channels, c.shape.channels);
         EXPECT_EQ(sound->sampleRate, c.shape.sampleRate);
@@ -329,7 +439,7 @@ std::string FoldedId(std::string id) {
 TEST(SoundCacheAtScale, AHundredThousandIdsKeepEveryRuleOfTheList) {
     CaptureBench bench;
     bench.source.behaviour = {Pattern(8), 8000, 8, 1, 1};  // 1 ms of 8000 Hz, 8-bit mono: 8 bytes
-    const size_t before = vek::LiveDecodedSounds();
+    const HeapWatch heap;
     std::vector<DecodedSound*> added;          // in the order of adding
     std::map<std::string, DecodedSound*> newest;  // by folded ID
     auto add = [&](const std::string& id) {
@@ -363,65 +473,62 @@ TEST(SoundCacheAtScale, AHundredThousandIdsKeepEveryRuleOfTheList) {
         ASSERT_EQ(node->sound, added[--at]);
     }
     EXPECT_EQ(at, 0u);
-    EXPECT_EQ(vek::LiveDecodedSounds(), before + added.size());
+    EXPECT_EQ(heap.Outstanding(), int64_t(3 * added.size() + 1)) << "a node, a sound and its data each, and the index";
 
     bench.cache.Clear();
     EXPECT_EQ(bench.cache.head, nullptr);
-    EXPECT_EQ(vek::LiveDecodedSounds(), before);
+    EXPECT_EQ(heap.Outstanding(), 0);
     EXPECT_EQ(bench.cache.Find("Sound 5"), nullptr);
     ASSERT_NE(bench.cache.Add("Sound 5", "f", &bench.core, nullptr), nullptr) << "a cleared cache fills again";
     EXPECT_EQ(bench.cache.Find("SOUND 5"), bench.cache.head->sound);
 }
 
-// Every entry needs room in the index. An Add for which the index cannot grow
-// fails like any other: the cache stays exactly as it was, and the capture's
-// stream and sound are gone.
+// Every entry needs room in the index. Each allocation of each Add failing in
+// turn, over enough Adds that the index grows several times: an Add that
+// fails leaves the cache exactly as it was (its entries, the index, the
+// heap) and releases the capture's stream; the Adds that grow the index make
+// one allocation more than the others.
 TEST(SoundCacheAdd, AnIndexThatCannotGrowLeavesTheCacheAsItWas) {
-    static bool refuse = false;
-    auto allocate = [](size_t count, size_t size) { return refuse ? nullptr : std::calloc(count, size); };
-    for (int entries : {0, 1, 40}) {
-        CaptureBench bench;
-        bench.cache.index.allocate = allocate;
-        bench.source.behaviour.bytes = Pattern(400);
-        bench.source.behaviour.lengthMs = 1;
-        refuse = false;
-        for (int i = 0; i < entries; ++i)
-            ASSERT_NE(bench.cache.Add(("id" + std::to_string(i)).c_str(), "f", &bench.core, nullptr), nullptr);
-        const size_t sounds = vek::LiveDecodedSounds();
-        refuse = true;
-
-        // The table has room left for a few more IDs; the first Add that needs it to grow fails.
-        int failedAt = -1;
-        std::vector<vek::SoundCacheNode*> heads;
-        for (int i = entries; i < entries + 64 && failedAt < 0; ++i) {
-            heads.push_back(bench.cache.head);
-            if (bench.cache.Add(("id" + std::to_string(i)).c_str(), "f", &bench.core, nullptr) == nullptr) failedAt = i;
-        }
-        ASSERT_GE(failedAt, 0) << entries << " entries: the index never had to grow";
-        const int kept = failedAt;
-        EXPECT_EQ(bench.cache.head, heads.back()) << entries;
-        EXPECT_EQ(bench.cache.Find(("id" + std::to_string(failedAt)).c_str()), nullptr) << entries;
-        EXPECT_EQ(vek::LiveDecodedSounds(), sounds + size_t(kept - entries)) << entries;
-        EXPECT_EQ(bench.source.liveStreams, 0) << entries;
-        EXPECT_EQ(bench.source.log.back(), "release") << entries;
-        for (int i = 0; i < kept; ++i)
-            EXPECT_NE(bench.cache.Find(("ID" + std::to_string(i)).c_str()), nullptr) << entries << " entries, id" << i;
-
-        refuse = false;
-        EXPECT_NE(bench.cache.Add(("id" + std::to_string(failedAt)).c_str(), "f", &bench.core, nullptr), nullptr);
-        EXPECT_EQ(bench.cache.Find(("Id" + std::to_string(failedAt)).c_str()), bench.cache.head->sound);
+    CaptureBench bench;
+    bench.source.behaviour.bytes = Pattern(400);
+    bench.source.behaviour.lengthMs = 1;
+    std::map<uint64_t, int> addsByAllocations;
+    std::vector<std::string> kept;
+    for (int i = 0; i < 40; ++i) {
+        const std::string id = "id" + std::to_string(i);
+        vek::SoundCacheNode* head = bench.cache.head;
+        const uint64_t allocations = vek::testing::ForEachFailingAllocation([&](uint64_t failing) {
+            const HeapWatch heap;
+            DecodedSound* sound = bench.cache.Add(id.c_str(), "f", &bench.core, nullptr);
+            EXPECT_EQ(bench.source.liveStreams, 0) << id << ", allocation " << failing;
+            if (sound == nullptr) {
+                EXPECT_EQ(bench.cache.head, head) << id << ", allocation " << failing;
+                EXPECT_EQ(bench.cache.Find(id.c_str()), nullptr) << id << ", allocation " << failing;
+                EXPECT_EQ(heap.Outstanding(), 0) << id << ", allocation " << failing;
+                return;
+            }
+            head = bench.cache.head;
+            EXPECT_EQ(bench.cache.Find(id.c_str()), sound) << id << ", allocation " << failing;
+        });
+        ASSERT_EQ(bench.cache.Find(id.c_str()), bench.cache.head->sound) << id << ": the run that failed nothing";
+        ++addsByAllocations[allocations];
+        kept.push_back(id);
+        for (const std::string& earlier : kept) ASSERT_NE(bench.cache.Find(earlier.c_str()), nullptr) << earlier;
     }
+    ASSERT_EQ(addsByAllocations.size(), 2u);
+    EXPECT_EQ(addsByAllocations.rbegin()->first, addsByAllocations.begin()->first + 1);
+    EXPECT_GE(addsByAllocations.rbegin()->second, 3) << "the index grew from nothing at least twice over";
 }
 
 TEST(SoundCacheLife, ClearFreesEverySound) {
     CaptureBench bench;
     bench.source.behaviour.bytes = Pattern(400);
     bench.source.behaviour.lengthMs = 1;
-    const size_t before = vek::LiveDecodedSounds();
+    const HeapWatch heap;
     for (const char* id : {"a", "b", "a"}) ASSERT_NE(bench.cache.Add(id, "f", &bench.core, nullptr), nullptr);
-    EXPECT_EQ(vek::LiveDecodedSounds(), before + 3);
+    EXPECT_EQ(heap.Outstanding(), 10) << "a node, a sound and its data for each, and the index's table";
     bench.cache.Clear();
-    EXPECT_EQ(vek::LiveDecodedSounds(), before);
+    EXPECT_EQ(heap.Outstanding(), 0);
     EXPECT_EQ(bench.cache.Find("a"), nullptr);
 }
 
@@ -433,7 +540,7 @@ TEST(SoundCacheLife, StartAppInstallsAnEmptyCacheAndEndAppFreesIt) {
     CoreStandIn core;
     core.findOverride = source.record();
     void* const module = vek::ModuleHandle();
-    const size_t before = vek::LiveDecodedSounds();
+    const HeapWatch heap;
     auto stored = [&] { return static_cast<vek::SoundCache*>(host.ExtensionData(host.application(), module)); };
 
     StartApp(host.services(), host.application());
@@ -443,14 +550,14 @@ TEST(SoundCacheLife, StartAppInstallsAnEmptyCacheAndEndAppFreesIt) {
 
     // A StartApp that finds an old cache frees it first.
     StartApp(host.services(), host.application());
-    EXPECT_EQ(vek::LiveDecodedSounds(), before);
+    EXPECT_EQ(heap.Outstanding(), 1) << "only the new cache";
     ASSERT_NE(stored(), nullptr);
     EXPECT_EQ(stored()->head, nullptr);
     ASSERT_NE(stored()->Add("y", "f", &core, nullptr), nullptr);
 
     EndApp(host.services(), host.application());
     EXPECT_EQ(stored(), nullptr);
-    EXPECT_EQ(vek::LiveDecodedSounds(), before);
+    EXPECT_EQ(heap.Outstanding(), 0);
     EndApp(host.services(), host.application());  // nothing left to free
     StartApp(host.services(), host.application());
     ASSERT_NE(stored(), nullptr);

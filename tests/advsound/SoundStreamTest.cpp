@@ -4,11 +4,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "Fixtures.h"
 #include "advsound/SoundCache.h"
 #include "advsound/SoundStream.h"
 #include "engineer/EngineerFactory.h"
+#include "kit/StreamStatus.h"
+#include "tests/support/TestHeap.h"
 
 namespace {
 
@@ -213,23 +216,66 @@ TEST(StreamRelease, FreesOwnedSoundsAndLeavesCachedOnes) {
     advtest::TempDir dir;
     const std::string path = dir.Path("a.wav");
     ASSERT_TRUE(advtest::WriteSound(path, {}));
-    const size_t sounds = vek::LiveDecodedSounds();
-    const size_t streams = vek::LiveSoundStreams();
-
     FileBench files(true);
+    const vek::testing::HeapWatch decoding;
     StreamRecord* decoded = files.Make(path);
     ASSERT_NE(decoded, nullptr);
-    EXPECT_EQ(vek::LiveDecodedSounds(), sounds + 1) << "decoded at creation";
+    EXPECT_EQ(decoding.Outstanding(), 4) << "record, state, and the sound decoded at creation with its data";
     decoded->release(decoded);
-    EXPECT_EQ(vek::LiveDecodedSounds(), sounds);
+    EXPECT_EQ(decoding.Outstanding(), 0);
 
     CacheBench bench;
     DecodedSound* cached = bench.Add("c", Pattern(400), 44100, 16, 2, 1);
-    StreamRecord* borrowing = bench.Open("c", 0);
-    borrowing->release(borrowing);
+    const vek::testing::HeapWatch borrowing;
+    StreamRecord* stream = bench.Open("c", 0);
+    stream->release(stream);
+    EXPECT_EQ(borrowing.Outstanding(), 0);
+    EXPECT_EQ(borrowing.Now().frees, 2u) << "its record and state, nothing of the sound";
     EXPECT_EQ(bench.cache.Find("c"), cached);
-    EXPECT_EQ(vek::LiveDecodedSounds(), sounds + 1);
-    EXPECT_EQ(vek::LiveSoundStreams(), streams);
+}
+
+// Each allocation of making and opening a stream, failing in turn: no
+// stream (or an open that fails), nothing left behind, nothing reported (the factories report nothing), and a cached
+// sound untouched.
+TEST(StreamRelease, AnAllocationThatFailsGivesNoStreamAndLeavesNothing) {
+    advtest::TempDir dir;
+    const std::string path = dir.Path("a.wav");
+    ASSERT_TRUE(advtest::WriteSound(path, {}));
+    FileBench disk(false);
+    FileBench decoding(true);
+    CacheBench bench;
+    DecodedSound* cached = bench.Add("c", Pattern(400), 44100, 16, 2, 1);
+    ASSERT_NE(cached, nullptr);
+    struct Case {
+        const char* name;
+        std::function<StreamRecord*()> make;
+        uint64_t sites;
+    };
+    const Case cases[] = {
+        {"file stream from disk", [&] { return disk.Make(path); }, 3},  // record, state, read-ahead
+        {"file stream decoded whole", [&] { return decoding.Make(path); }, 4},  // and the sound with its data
+        {"cached stream", [&] { return vek::CreateCachedStream(&bench.object, &bench.core, "c"); }, 2},
+    };
+    for (const Case& c : cases) {
+        const uint64_t failed = vek::testing::ForEachFailingAllocation([&](uint64_t failing) {
+            const vek::testing::HeapWatch heap;
+            StreamRecord* stream = c.make();
+            if (heap.Now().failures != 0) {
+                EXPECT_EQ(stream, nullptr) << c.name << ", allocation " << failing;
+                EXPECT_EQ(heap.Outstanding(), 0) << c.name << ", allocation " << failing;
+                return;
+            }
+            ASSERT_NE(stream, nullptr) << c.name;
+            const int32_t opened = stream->open(stream);
+            EXPECT_EQ(opened, heap.Now().failures == 0 ? vek::kStreamOpened : vek::kStreamOpenFailed)
+                << c.name << ", allocation " << failing << ": an open without memory fails";
+            stream->release(stream);
+            EXPECT_EQ(heap.Outstanding(), 0) << c.name << ", allocation " << failing;
+        });
+        EXPECT_EQ(failed, c.sites) << c.name;
+    }
+    EXPECT_EQ(bench.cache.Find("c"), cached);
+    EXPECT_TRUE(disk.core.calls().empty() && decoding.core.calls().empty());
 }
 
 TEST(FileStream, ReadsWhatLibsndfileDecodesFromMemoryOrFromDisk) {
@@ -377,8 +423,7 @@ TEST(FileStream, UnreadableFilesNeverPlay) {
     advtest::TempDir dir;
     advtest::WriteText(dir.Path("notes.wav"), "words, not sound");
     const std::string paths[] = {dir.Path("notes.wav"), dir.Path("missing.wav"), dir.Path("")};
-    const size_t sounds = vek::LiveDecodedSounds();
-    const size_t streams = vek::LiveSoundStreams();
+    const vek::testing::HeapWatch heap;
     for (const std::string& path : paths) {
         FileBench caching(true);
         EXPECT_EQ(caching.Make(path), nullptr) << path;
@@ -393,8 +438,7 @@ TEST(FileStream, UnreadableFilesNeverPlay) {
         stream->close(stream);
         stream->release(stream);
     }
-    EXPECT_EQ(vek::LiveDecodedSounds(), sounds);
-    EXPECT_EQ(vek::LiveSoundStreams(), streams);
+    EXPECT_EQ(heap.Outstanding(), 0);
 }
 
 TEST(FileStream, PathsThatDoNotFitTheFieldAreRefused) {

@@ -15,6 +15,7 @@
 #include "tests/editlib/SortedPluginList.h"
 #include "tests/support/LoadedLibraries.h"
 #include "platform/Platform.h"
+#include "tests/support/TestHeap.h"
 
 namespace fs = std::filesystem;
 using namespace vek::editlib;
@@ -296,6 +297,35 @@ TEST_F(PluginFolder, EachRunListsEveryPluginOnce) {
         list_.FreeAll();
         EXPECT_EQ(list_.Length(), 0u);
     }
+}
+
+// Each allocation of a reading, failing in turn: the one plug-in it was for
+// goes unlisted (its block may still be read), every listed entry shows a
+// block of the list, the reading goes on with the next plug-in, and nothing
+// is left once the list and the entries are freed.
+TEST_F(PluginFolder, AnAllocationThatFailsLeavesOnePluginUnlistedAndNothingBehind) {
+    Copy(Engineer("VekEng_Wave.mfx"), "VekEng_Wave.mfx");
+    Copy(Engineer("VekEng_AdvSound.mfx"), "VekEng_AdvSound.mfx");
+    Copy(TestPlugin("VekTestThree.mfx"), "VekThree.mfx");
+    const uint64_t failed = vek::testing::ForEachFailingAllocation([&](uint64_t failing) {
+        const vek::testing::HeapWatch heap;
+        {
+            PluginInfoList list;
+            SortedPluginList shown;
+            ReadPlugins(FolderText().c_str(), list, shown);
+            const bool failedOne = heap.Now().failures != 0;
+            EXPECT_EQ(shown.Length(), failedOne ? 2u : 3u) << "allocation " << failing;
+            EXPECT_GE(list.Length(), shown.Length()) << "allocation " << failing;
+            for (size_t i = 0; i < shown.Length(); ++i) {
+                bool held = false;
+                for (size_t j = 0; j < list.Length(); ++j) held = held || list[j] == shown[i].info;
+                EXPECT_TRUE(held) << "allocation " << failing;
+            }
+        }
+        EXPECT_EQ(heap.Outstanding(), 0) << "allocation " << failing;
+    });
+    EXPECT_EQ(failed, 5u) << "three blocks, the two arrays";
+    ExpectNothingLeftLoaded();
 }
 
 // The start-up reads the folder named Extensions beside the process's executable.

@@ -28,6 +28,12 @@
 #include "testing/HostStandIn.h"
 #include "tests/modules/EngineStage.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's count of the bytes the whole process holds, the loaded
+// libraries' blocks included.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,12 +52,21 @@ void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
 }
 
+// What a plain 44-byte header may claim beyond the file's real shape.
+struct HeaderClaims {
+    uint32_t dataSize = 0;        // 0: the samples' size
+    uint32_t bytesPerSecond = 0;  // 0: rate x block size
+};
+
 // A PCM wave file with the plain 44-byte header; answers its sample bytes.
-std::vector<uint8_t> WritePlainWave(const std::string& path, int channels, int rate, int bits, int frames) {
+std::vector<uint8_t> WritePlainWave(const std::string& path, int channels, int rate, int bits, int frames,
+                                    HeaderClaims claims = {}) {
     std::vector<uint8_t> samples(size_t(frames * channels * (bits / 8)));
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint8_t(i * 13 + i / 97);
     std::vector<uint8_t> file;
     const uint32_t blockAlign = uint32_t(channels * (bits / 8));
+    const uint32_t dataSize = claims.dataSize != 0 ? claims.dataSize : uint32_t(samples.size());
+    const uint32_t bytesPerSecond = claims.bytesPerSecond != 0 ? claims.bytesPerSecond : uint32_t(rate) * blockAlign;
     for (char c : std::string("RIFF")) file.push_back(uint8_t(c));
     PutLE(file, uint32_t(36 + samples.size()), 4);
     for (char c : std::string("WAVEfmt ")) file.push_back(uint8_t(c));
@@ -59,11 +74,11 @@ std::vector<uint8_t> WritePlainWave(const std::string& path, int channels, int r
     PutLE(file, 1, 2);
     PutLE(file, uint32_t(channels), 2);
     PutLE(file, uint32_t(rate), 4);
-    PutLE(file, uint32_t(rate) * blockAlign, 4);
+    PutLE(file, bytesPerSecond, 4);
     PutLE(file, blockAlign, 2);
     PutLE(file, uint32_t(bits), 2);
     for (char c : std::string("data")) file.push_back(uint8_t(c));
-    PutLE(file, uint32_t(samples.size()), 4);
+    PutLE(file, dataSize, 4);
     file.insert(file.end(), samples.begin(), samples.end());
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
@@ -224,6 +239,42 @@ TEST_F(TwoEngineers, WaveCapturedThroughTheWaveEngineerKeepsItsFormat) {
             EXPECT_EQ(pcm, DecodeWithLibsndfile(path)) << "what libsndfile decodes";
         }
         EXPECT_EQ(LastDeck(c.file), deck);
+        ++deck;
+    }
+}
+
+// A 4,044-byte wave file whose header claims 2 GB of data, or whose byte
+// rate of 1 makes its 4000 bytes last 4,000,000 ms, is cached as the 4000
+// bytes it holds: the claim sizes no memory, and the sound plays those bytes
+// on every pass.
+TEST_F(TwoEngineers, AWaveClaimingMoreThanItHoldsIsCachedAsWhatItHolds) {
+    struct Case {
+        const char* file;
+        HeaderClaims claims;
+    };
+    const Case cases[] = {{"claims-2gb.wav", {0x7FFFFFFF, 0}}, {"rate-1.wav", {0, 1}}};
+    int32_t deck = 0;
+    for (const Case& c : cases) {
+        const std::string path = folder.Path(c.file);
+        const std::vector<uint8_t> samples = WritePlainWave(path, 2, 44100, 16, 1000, c.claims);
+        ASSERT_EQ(fs::file_size(path), 4044u);
+#if defined(__SANITIZE_ADDRESS__)
+        const size_t allocatedBefore = __sanitizer_get_current_allocated_bytes();
+#endif
+        core.ClearCalls();
+        Action(kAddSound, {path, c.file});
+        ASSERT_EQ(core.CallStrings(), std::vector<std::string>{"FindEngineer " + path}) << c.file;
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(__sanitizer_get_current_allocated_bytes() - allocatedBefore, size_t(64 * 1024)) << c.file;
+#endif
+        core.freeDecks = {deck};
+        Action(kPlayVolumePanLoopedFrequency, {c.file}, {1000, 0, 2, 1000});
+        StreamRecord* stream = core.attached().at(deck);
+        stream->loopsLeft = 1;
+        std::vector<uint8_t> twice = samples;
+        twice.insert(twice.end(), samples.begin(), samples.end());
+        EXPECT_EQ(PullToTheEnd(stream), twice) << c.file;
+        EXPECT_EQ(stream->lengthMs, 22) << c.file << ": 4000 bytes at 176400 bytes per second";
         ++deck;
     }
 }

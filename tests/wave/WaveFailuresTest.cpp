@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "tests/wave/CountedCalls.h"
+#include "tests/support/TestHeap.h"
 #include "tests/wave/WaveStreamFixture.h"
 
 namespace vek::testing {
@@ -222,14 +222,12 @@ TEST_F(WaveStreamTest, MemoryModeTakesOnlyWhatTheFileHolds) {
         bytes.insert(bytes.end(), samples.begin(), samples.end());
         const std::string path = folder_.Write("big.wav", bytes);
 
-        ResetCounted();
+        const HeapWatch heap;
         StreamHandle stream = MakeOpen(path, Mode::Memory, 1);
         ASSERT_NE(stream, nullptr) << c.promised;
         const size_t expected = std::min<size_t>(c.promised, c.held);
         EXPECT_EQ(WaveStateOf(stream.get()).memorySize, expected) << c.promised;
-        if (CountedCallsAvailable()) {
-            EXPECT_LE(Counted().largestAllocation, std::max(expected, sizeof(WaveStream))) << c.promised;
-        }
+        EXPECT_LE(heap.Now().largest, std::max(expected, sizeof(WaveStream))) << c.promised;
         // Two passes of what is there, and nothing else.
         std::vector<uint8_t> twice = Slice(samples, 0, expected);
         twice.insert(twice.end(), twice.begin(), twice.end());

@@ -1,8 +1,9 @@
 // Every block and file a stream takes is given back by the time its cycle
-// ends: a successful create/open/read/release, or any failure on the way.
+// ends: a successful create/open/read/release, any failure on the way, and
+// any allocation that fails.
 #include <functional>
 
-#include "tests/wave/CountedCalls.h"
+#include "tests/support/TestHeap.h"
 #include "tests/wave/WaveStreamFixture.h"
 
 namespace vek::testing {
@@ -13,22 +14,19 @@ protected:
     struct Cycle {
         const char* name;
         std::function<void()> run;
-        uint32_t opensAtLeast;  // so that the count shows it saw the files
     };
 
-    void ExpectNothingOutstanding(const Cycle& cycle) {
-        ResetCounted();
+    void ExpectNothingOutstanding(const std::string& probe, const Cycle& cycle) {
+        const int nextDescriptor = NextFileDescriptor(probe);
+        const HeapWatch heap;
         cycle.run();
-        const CountedCalls counted = Counted();
-        EXPECT_GT(counted.allocations, 0u) << cycle.name;
-        EXPECT_GE(counted.opens, cycle.opensAtLeast) << cycle.name;
-        EXPECT_EQ(counted.outstandingBlocks(), 0u) << cycle.name;
-        EXPECT_EQ(counted.outstandingFiles(), 0u) << cycle.name;
+        EXPECT_GT(heap.Now().allocations, 0u) << cycle.name;
+        EXPECT_EQ(heap.Outstanding(), 0) << cycle.name;
+        EXPECT_EQ(NextFileDescriptor(probe), nextDescriptor) << cycle.name << ": a file was left open";
     }
 };
 
 TEST_F(StreamCycles, GiveBackEveryBlockAndFile) {
-    if (!CountedCallsAvailable()) GTEST_SKIP() << "allocations are counted in the native build only";
     const std::string good = WriteWave("good.wav", SampleBytes(5000));
     WaveHeaderFields promising;
     promising.dataSize = 0xFFFFFFFFu;
@@ -52,23 +50,49 @@ TEST_F(StreamCycles, GiveBackEveryBlockAndFile) {
         ReadToEnd(stream.get(), 1000);
     };
     const Cycle cycles[] = {
-        {"streaming play", [&] { play(good, Mode::Streaming); }, 3},
-        {"memory play", [&] { play(good, Mode::Memory); }, 1},
-        {"memory, data promised but not there", [&] { play(bigPromise, Mode::Memory); }, 1},
-        {"released without open", [&] { Make(good, Mode::Streaming); }, 1},
-        {"memory, invalid header", [&] { EXPECT_EQ(Make(invalid, Mode::Memory), nullptr); }, 1},
+        {"streaming play", [&] { play(good, Mode::Streaming); }},
+        {"memory play", [&] { play(good, Mode::Memory); }},
+        {"memory, data promised but not there", [&] { play(bigPromise, Mode::Memory); }},
+        {"released without open", [&] { Make(good, Mode::Streaming); }},
+        {"memory, invalid header", [&] { EXPECT_EQ(Make(invalid, Mode::Memory), nullptr); }},
         {"streaming, invalid header",
          [&] {
              StreamHandle stream = Make(invalid, Mode::Streaming);
              ASSERT_NE(stream, nullptr);
              EXPECT_EQ(stream->open(stream.get()), 1);
-         },
-         2},
-        {"streaming, missing file", [&] { EXPECT_EQ(Make(missing, Mode::Streaming), nullptr); }, 0},
-        {"memory, missing file", [&] { EXPECT_EQ(Make(missing, Mode::Memory), nullptr); }, 0},
-        {"path too long", [&] { EXPECT_EQ(Make(std::string(300, 'x'), Mode::Memory), nullptr); }, 0},
+         }},
+        {"streaming, missing file", [&] { EXPECT_EQ(Make(missing, Mode::Streaming), nullptr); }},
+        {"memory, missing file", [&] { EXPECT_EQ(Make(missing, Mode::Memory), nullptr); }},
+        {"path too long", [&] { EXPECT_EQ(Make(std::string(300, 'x'), Mode::Memory), nullptr); }},
     };
-    for (const Cycle& cycle : cycles) ExpectNothingOutstanding(cycle);
+    for (const Cycle& cycle : cycles) ExpectNothingOutstanding(good, cycle);
+}
+
+// Each allocation of making and opening a stream, failing in turn: no stream,
+// no block and no file left behind, and no message, since there is none for
+// running out of memory. The next stream works as if nothing had happened.
+TEST_F(StreamCycles, AnAllocationThatFailsGivesNoStreamAndLeavesNothing) {
+    const std::string good = WriteWave("good.wav", SampleBytes(5000));
+    struct Case {
+        Mode mode;
+        uint64_t sites;  // record and state; the memory copy in memory mode
+    };
+    for (const Case& c : {Case{Mode::Streaming, 2}, Case{Mode::Memory, 3}}) {
+        const int nextDescriptor = NextFileDescriptor(good);
+        const uint64_t failed = ForEachFailingAllocation([&](uint64_t failing) {
+            const HeapWatch heap;
+            StreamHandle stream = MakeOpen(good, c.mode);
+            if (heap.Now().failures == 0) return;  // every allocation made: the walk is over
+            EXPECT_EQ(stream, nullptr) << "allocation " << failing;
+            EXPECT_EQ(heap.Outstanding(), 0) << "allocation " << failing;
+            EXPECT_EQ(NextFileDescriptor(good), nextDescriptor) << "allocation " << failing;
+        });
+        EXPECT_EQ(failed, c.sites) << ModeName({c.mode, 0});
+        EXPECT_TRUE(core_.errors().empty());
+        StreamHandle stream = MakeOpen(good, c.mode);
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(ReadToEnd(stream.get(), 4096), SampleBytes(5000));
+    }
 }
 
 }  // namespace

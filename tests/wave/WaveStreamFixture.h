@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -49,6 +50,17 @@ inline std::vector<uint8_t> ReadToEnd(StreamRecord* stream, int32_t piece) {
         all.insert(all.end(), got.begin(), got.end());
         if (got.empty() || stream->ended != 0) return all;
     }
+}
+
+// The descriptor the C library hands out next, found by opening `anyFile`:
+// the lowest free one, in POSIX and in the Windows C runtime alike. A file
+// that the code under test left open holds one at or below it.
+inline int NextFileDescriptor(const std::string& anyFile) {
+    std::FILE* probe = std::fopen(anyFile.c_str(), "rb");
+    if (probe == nullptr) return -1;
+    const int descriptor = fileno(probe);
+    std::fclose(probe);
+    return descriptor;
 }
 
 inline std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t from, size_t count) {
