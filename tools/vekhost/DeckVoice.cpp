@@ -110,12 +110,17 @@ void MixContiguous(const float* __restrict source, size_t frames, float* __restr
 
 // Frames at any other step, from `position` (32.32) on; each frame is
 // followed by its successor in `data`. A whole-frame step never needs the
-// interpolation.
+// interpolation. SSE2 has no gather: a vectorised loop loads every frame it
+// reads one float at a time. In the 32-bit build that still beats the scalar
+// loop, which spends its time on the 64-bit position; in the 64-bit build
+// the scalar loop is faster (16 interpolated stereo decks: 1.2 to 1.4 ms a
+// second of output against 1.6 to 1.8 ms vectorised), and a size_t index
+// keeps it scalar there, as the vectoriser does not gather with it.
 template <bool kStereo, bool kInterpolate>
 void MixStepping(const float* __restrict data, uint64_t position, uint64_t step, size_t frames,
                  float* __restrict mix, DeckGains gains) {
     for (size_t i = 0; i < frames; ++i, position += step) {
-        const uint32_t index = uint32_t(position >> 32);
+        const size_t index = size_t(position >> 32);
         float left, right;
         if (kInterpolate) {
             const float fraction = float(uint32_t(position)) * kFractionScale;
