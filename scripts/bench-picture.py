@@ -106,7 +106,7 @@ def mixing_panel(axes, times):
         axes.set_yscale("log")
         axes.axhline(1, color="black", linewidth=0.8)
         for decks, target in MIX_TARGETS:
-            axes.plot([decks], [target], "x", color="tab:red", markersize=8)
+            axes.plot([decks], [target], "x", color="tab:red", markersize=9, zorder=1)
     else:
         axes.text(0.5, 0.5, "not measured by this build's benchmarks yet", ha="center", va="center",
                   transform=axes.transAxes, color="gray")
