@@ -10,7 +10,8 @@ beside its anchor, for both builds:
     <name>/<seconds>), anchored on fread of the whole file (FreadWhole/<s>);
   - mixing speed against the number of decks, from benchmarks named
     MixDecks/<decks> that render one second of output per iteration, as a
-    multiple of real time; the panel says so while there are none.
+    multiple of real time (with the interpolated ones, MixInterpolated*/16),
+    anchored on real time, the targets marked.
 
 Usage: bench-picture.py TIMES.csv PICTURE.png
 """
@@ -30,6 +31,12 @@ PLAY_CURVES = [
     ("PlayCachedSpread", "plays spread over 1,000 IDs", "tab:purple"),
     ("WalkListFind", "lookup by walking the list (before the index)", "tab:red"),
 ]
+MIX_PARTS = [
+    ("MixInterpolatedStereo", "22.05 kHz stereo, interpolated", "tab:olive"),
+    ("MixInterpolatedMono", "22.05 kHz mono, interpolated", "tab:pink"),
+]
+# The targets: 16 decks of 44.1 kHz at 1000 x, 16 interpolated at 500 x, 256 decks at 60 x.
+MIX_TARGETS = [(16, 1000), (16, 500), (256, 60)]
 CAPTURE_CURVES = [
     ("FreadWhole", "anchor: fread of the whole file", "black"),
     ("AddThroughWaveEngineer", "Add through the Wave engineer", "tab:green"),
@@ -87,14 +94,19 @@ def mixing_panel(axes, times):
     drawn = False
     for build, style in BUILD_STYLES.items():
         points = {decks: 1e9 / ns for decks, ns in times[build]["MixDecks"].items() if ns > 0}
-        drawn |= curve(axes, points, f"mixing ({build})", "tab:cyan", style)
+        drawn |= curve(axes, points, f"mixing 44.1 kHz stereo ({build})", "tab:cyan", style)
+        for name, label, colour in MIX_PARTS:
+            points = {decks: 1e9 / ns for decks, ns in times[build][name].items() if ns > 0}
+            curve(axes, points, f"{label} ({build})", colour, style)
     axes.set_xlabel("decks playing")
-    axes.set_ylabel("x real time")
-    axes.set_title("Mixing speed against the number of decks\n(anchor: real time)")
+    axes.set_ylabel("x real time (CPU time of one second of output)")
+    axes.set_title("Mixing speed against the number of decks\n(anchor: real time, the black line; targets: crosses)")
     if drawn:
-        axes.set_xscale("log")
+        axes.set_xscale("log", base=2)
         axes.set_yscale("log")
         axes.axhline(1, color="black", linewidth=0.8)
+        for decks, target in MIX_TARGETS:
+            axes.plot([decks], [target], "x", color="tab:red", markersize=9, zorder=1)
     else:
         axes.text(0.5, 0.5, "not measured by this build's benchmarks yet", ha="center", va="center",
                   transform=axes.transAxes, color="gray")

@@ -50,10 +50,29 @@ std::string TimeText(double seconds) {
     return text;
 }
 
+bool AtLeast(const Figure& figure) {
+    return figure.compare == Compare::Throughput || figure.compare == Compare::RealTime;
+}
+
+// What the figure's value counts: "x throughput", "MB", ...
+std::string UnitText(const Figure& figure) {
+    switch (figure.compare) {
+        case Compare::Throughput:
+            return "x throughput";
+        case Compare::Time:
+            return "x time";
+        case Compare::RealTime:
+            return "x real time";
+        case Compare::AtMost:
+            break;
+    }
+    return figure.unit != nullptr ? figure.unit : "";
+}
+
 std::string TargetText(const Figure& figure) {
     char text[64];
-    std::snprintf(text, sizeof text, "%s %g x %s", figure.compare == Compare::Throughput ? ">=" : "<=",
-                  figure.target, figure.compare == Compare::Throughput ? "throughput" : "time");
+    std::snprintf(text, sizeof text, "%s %g %s", AtLeast(figure) ? ">=" : "<=", figure.target,
+                  UnitText(figure).c_str());
     return text;
 }
 
@@ -81,6 +100,7 @@ public:
                 Samples& samples = samples_[run.benchmark_name()];
                 samples.cpu.push_back(run.cpu_accumulated_time / double(run.iterations));
                 samples.real.push_back(run.real_accumulated_time / double(run.iterations));
+                for (const auto& [name, counter] : run.counters) samples.counters[name].push_back(counter.value);
             }
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) shown.push_back(run);
@@ -100,6 +120,7 @@ public:
 private:
     struct Samples {
         std::vector<double> cpu, real;
+        std::map<std::string, std::vector<double>> counters;
     };
 
     const Medians* Find(const std::string& name) const {
@@ -111,17 +132,33 @@ private:
         return &(medians_[name] = m);
     }
 
-    // The ratio, or a negative number when figure or anchor was not measured.
+    // The median of a counter over the repetitions, or a negative number.
+    double CounterMedian(const std::string& benchmark, const std::string& counter) const {
+        auto samples = samples_.find(benchmark);
+        if (samples == samples_.end()) return -1;
+        auto values = samples->second.counters.find(counter);
+        return values == samples->second.counters.end() || values->second.empty() ? -1 : Median(values->second);
+    }
+
+    // The anchor's time per iteration, or a negative number when it was not measured.
+    double AnchorSeconds(const Figure& figure) const {
+        if (figure.compare == Compare::RealTime) return figure.audioSeconds;
+        const Medians* theirs = figure.anchor != nullptr ? Find(figure.anchor) : nullptr;
+        return theirs != nullptr ? theirs->cpu : -1;
+    }
+
+    // The figure's value, or a negative number when figure or anchor was not measured.
     double RatioOf(const Figure& figure) const {
+        if (figure.compare == Compare::AtMost) return CounterMedian(figure.measured, figure.counter);
         const Medians* mine = Find(figure.measured);
-        const Medians* theirs = Find(figure.anchor);
-        if (mine == nullptr || theirs == nullptr || mine->cpu <= 0 || theirs->cpu <= 0) return -1;
-        return figure.compare == Compare::Throughput ? theirs->cpu / mine->cpu : mine->cpu / theirs->cpu;
+        const double anchor = AnchorSeconds(figure);
+        if (mine == nullptr || mine->cpu <= 0 || anchor <= 0) return -1;
+        return AtLeast(figure) ? anchor / mine->cpu : mine->cpu / anchor;
     }
 
     static bool Met(const Figure& figure, double ratio) {
         if (ratio < 0) return false;
-        return figure.compare == Compare::Throughput ? ratio >= figure.target : ratio <= figure.target;
+        return AtLeast(figure) ? ratio >= figure.target : ratio <= figure.target;
     }
 
     void PrintFigure(const Figure& figure) const {
@@ -130,10 +167,13 @@ private:
             std::printf("  %-58s not measured\n", figure.title);
             return;
         }
-        const Medians& mine = *Find(figure.measured);
-        const Medians& theirs = *Find(figure.anchor);
-        std::printf("  %-58s %11s  anchor %11s  %7.3f x %-10s", figure.title, TimeText(mine.cpu).c_str(),
-                    TimeText(theirs.cpu).c_str(), ratio, figure.compare == Compare::Throughput ? "throughput" : "time");
+        if (figure.compare == Compare::AtMost) {
+            std::printf("  %-58s %11.3f %-34s", figure.title, ratio, UnitText(figure).c_str());
+        } else {
+            std::printf("  %-58s %11s  anchor %11s  %7.3f %-13s", figure.title,
+                        TimeText(Find(figure.measured)->cpu).c_str(), TimeText(AnchorSeconds(figure)).c_str(), ratio,
+                        UnitText(figure).c_str());
+        }
         if (figure.target > 0)
             std::printf("  target %-22s %s\n", TargetText(figure).c_str(), Met(figure, ratio) ? "met" : "NOT MET");
         else

@@ -11,15 +11,22 @@ namespace vekbench {
 enum class Compare {
     Throughput,  // anchor's time over the figure's: at least the target
     Time,        // figure's time over the anchor's: at most the target
+    RealTime,    // the audio one iteration makes over its time: at least the target
+    AtMost,      // a counter of the benchmark, in `unit`: at most the target
 };
 
 struct Figure {
     const char* title;       // as the tables name it
     const char* measured;    // the benchmark that measures it
-    const char* anchor;      // the benchmark that measures its anchor
+    const char* anchor;      // the benchmark that measures its anchor; none for RealTime and AtMost
     const char* anchorText;  // what the anchor is, for the table
     Compare compare;
     double target;           // 0: a part shown beside the figures, not a figure of the table
+    // RealTime: the seconds of audio one iteration makes, an anchor that no
+    // load of the machine moves. AtMost: the counter and its unit.
+    double audioSeconds = 0;
+    const char* counter = nullptr;
+    const char* unit = nullptr;
 };
 
 // Runs the program's benchmarks: each repeated (15 times unless the command

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,53 @@ TEST(MixingCore, LoudMixesAreClippedAndCounted) {
     EXPECT_FLOAT_EQ(core.stats().peak, 59900.0f);
     EXPECT_EQ(core.stats().mostAtOnce, 3);
     EXPECT_EQ(core.stats().decksUsed, 3);
+}
+
+// Each sample rounds as lrint does, halves to even, and what does not fit 16
+// bits is held to the full scale of its own side. A volume is not clamped:
+// "Play Sound (w/ vol & pan)" takes up to 2^31 thousandths, which lifts a mix
+// beyond 2^31, where a 32-bit build's conversion to an integer overflows to
+// its most negative value, and an infinite volume beyond every integer.
+TEST(MixingCore, SamplesRoundToNearestAndHugeVolumesClipToTheirOwnSide) {
+    struct Case {
+        int16_t sample;
+        float volume;
+        int16_t left;  // panned hard left, the left side gets sample * volume
+        bool clipped;
+    };
+    const float infinite = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {1, 2.5f, 2, false},
+        {1, 3.5f, 4, false},
+        {-1, 2.5f, -2, false},
+        {2, 16383.7f, 32767, false},       // 32767.4
+        {2, 16383.75f, 32767, true},       // 32767.5 rounds to 32768, which does not fit
+        {-2, 16384.25f, -32768, false},    // -32768.5 rounds to -32768
+        {-2, 16384.3f, -32768, true},      // -32768.6
+        {30000, 1e10f, 32767, true},       // beyond 2^31
+        {-30000, 1e10f, -32768, true},
+        {30000, 1e30f, 32767, true},       // beyond 2^63
+        {-30000, 1e30f, -32768, true},
+        {30000, std::numeric_limits<float>::max(), 32767, true},  // the product is infinite
+        {30000, infinite, 32767, true},
+        {-30000, infinite, -32768, true},
+        {0, infinite, 0, false},           // silence at an infinite volume is no number: silence
+    };
+    for (const Case& c : cases) {
+        TestStreams streams;
+        TestSource& source = streams.Add(44100, 16, 1, Samples16(std::vector<int16_t>(8, c.sample)));
+        MixingCore core(1);
+        Play(core, streams.Record(source), c.volume, -1.0f);
+        const std::vector<Frame> out = Render(core, 10);
+        const std::string where = std::to_string(c.sample) + " at volume " + std::to_string(c.volume);
+        for (size_t i = 0; i < 8; ++i) {
+            ASSERT_EQ(out[i].left, c.left) << where << ", frame " << i;
+            // The right side's gain is the volume times sin 0: none, or no number at an infinite volume.
+            ASSERT_EQ(out[i].right, 0) << where << ", frame " << i;
+        }
+        EXPECT_EQ(SoundingFrames(out), c.left == 0 ? 0u : 8u) << where;
+        EXPECT_EQ(core.stats().clippedSamples, c.clipped ? 8u : 0u) << where;
+    }
 }
 
 TEST(MixingCore, AttachingAgainReleasesTheEarlierStreamAndUnstartedDecksGoBack) {

@@ -12,6 +12,7 @@ namespace {
 constexpr size_t kReadFrames = 1024;
 
 constexpr double kOneFrame = 4294967296.0;  // 1 in 32.32 fixed point
+constexpr uint64_t kOneFixedFrame = uint64_t(1) << 32;
 constexpr float kFractionScale = 1.0f / 4294967296.0f;
 
 constexpr float kQuarterPi = 0.785398163397448309616f;
@@ -80,30 +81,55 @@ void DeckVoice::Refill(StreamRecord& stream, uint64_t step) {
     std::memmove(raw_.data(), raw_.data() + whole * frameBytes_, carry_);
     // A stream that delivers nothing without saying it ended would be asked
     // for ever; it has nothing more to play either way.
-    if (stream.ended != 0 || delivered == 0) sourceEnded_ = true;
+    if (stream.ended != 0 || delivered == 0) EndSource();
+}
+
+// The last frame becomes its own successor, so that the interpolation finds
+// one after every frame it plays and holds the last value to the end.
+void DeckVoice::EndSource() {
+    sourceEnded_ = true;
+    if (count_ == 0) return;
+    const size_t channels = size_t(channels_);
+    frames_.resize((count_ + 1) * channels);
+    std::copy_n(frames_.data() + (count_ - 1) * channels, channels, frames_.data() + count_ * channels);
 }
 
 namespace {
 
-// Adds frames from `data` at `position` (32.32) onwards while the frame under
-// the position lies below `limit`; the successor of the last held frame is
-// itself. A whole-frame step never needs the interpolation.
+// The deck's frames at the output's rate, one source frame per output frame:
+// no interpolation, and a loop that the compiler turns into vector code.
+template <bool kStereo>
+void MixContiguous(const float* __restrict source, size_t frames, float* __restrict mix, DeckGains gains) {
+    for (size_t i = 0; i < frames; ++i) {
+        const float left = kStereo ? source[2 * i] : source[i];
+        const float right = kStereo ? source[2 * i + 1] : source[i];
+        mix[2 * i] += left * gains.left;
+        mix[2 * i + 1] += right * gains.right;
+    }
+}
+
+// Frames at any other step, from `position` (32.32) on; each frame is
+// followed by its successor in `data`. A whole-frame step never needs the
+// interpolation. SSE2 has no gather: a vectorised loop loads every frame it
+// reads one float at a time. In the 32-bit build that still beats the scalar
+// loop, which spends its time on the 64-bit position; in the 64-bit build
+// the scalar loop is faster (16 interpolated stereo decks: 1.2 to 1.4 ms a
+// second of output against 1.6 to 1.8 ms vectorised), and a size_t index
+// keeps it scalar there, as the vectoriser does not gather with it.
 template <bool kStereo, bool kInterpolate>
-size_t MixFrames(const float* data, size_t count, size_t limit, uint64_t& position, uint64_t step, float* mix,
-                 size_t frames, DeckGains gains) {
-    size_t produced = 0;
-    size_t index;
-    while (produced < frames && (index = size_t(position >> 32)) < limit) {
-        float* out = mix + 2 * produced;
+void MixStepping(const float* __restrict data, uint64_t position, uint64_t step, size_t frames,
+                 float* __restrict mix, DeckGains gains) {
+    for (size_t i = 0; i < frames; ++i, position += step) {
+        const size_t index = size_t(position >> 32);
         float left, right;
         if (kInterpolate) {
-            const size_t next = index + 1 < count ? index + 1 : index;
             const float fraction = float(uint32_t(position)) * kFractionScale;
             if (kStereo) {
-                left = data[2 * index] + (data[2 * next] - data[2 * index]) * fraction;
-                right = data[2 * index + 1] + (data[2 * next + 1] - data[2 * index + 1]) * fraction;
+                const float left0 = data[2 * index], right0 = data[2 * index + 1];
+                left = left0 + (data[2 * index + 2] - left0) * fraction;
+                right = right0 + (data[2 * index + 3] - right0) * fraction;
             } else {
-                left = right = data[index] + (data[next] - data[index]) * fraction;
+                left = right = data[index] + (data[index + 1] - data[index]) * fraction;
             }
         } else if (kStereo) {
             left = data[2 * index];
@@ -111,12 +137,17 @@ size_t MixFrames(const float* data, size_t count, size_t limit, uint64_t& positi
         } else {
             left = right = data[index];
         }
-        out[0] += left * gains.left;
-        out[1] += right * gains.right;
-        position += step;
-        ++produced;
+        mix[2 * i] += left * gains.left;
+        mix[2 * i + 1] += right * gains.right;
     }
-    return produced;
+}
+
+// How many of `most` output frames, stepping from `position`, start on a
+// frame below `limit`.
+size_t FramesBelow(uint64_t position, uint64_t step, size_t limit, size_t most) {
+    const uint64_t end = uint64_t(limit) << 32;
+    if (position >= end) return 0;
+    return size_t(std::min<uint64_t>((end - position + step - 1) / step, most));
 }
 
 }  // namespace
@@ -131,13 +162,21 @@ size_t DeckVoice::MixInto(StreamRecord& stream, float* mix, size_t frames, doubl
             continue;
         }
         // Within [0, limit) a frame and its successor are both held; once the
-        // source has ended the last frame is held as its own successor.
+        // source has ended the last frame is followed by a copy of itself.
         const size_t limit = sourceEnded_ ? count_ : count_ - 1;
-        const bool interpolate = uint32_t(fixedStep) != 0 || uint32_t(position_) != 0;
-        const auto mixFrames = stereo ? (interpolate ? MixFrames<true, true> : MixFrames<true, false>)
-                                      : (interpolate ? MixFrames<false, true> : MixFrames<false, false>);
-        produced += mixFrames(frames_.data(), count_, limit, position_, fixedStep, mix + 2 * produced,
-                              frames - produced, gains);
+        const size_t run = FramesBelow(position_, fixedStep, limit, frames - produced);
+        float* out = mix + 2 * produced;
+        if (fixedStep == kOneFixedFrame && uint32_t(position_) == 0) {
+            const float* source = frames_.data() + WholeFrames() * size_t(channels_);
+            (stereo ? MixContiguous<true> : MixContiguous<false>)(source, run, out, gains);
+        } else {
+            const bool interpolate = uint32_t(fixedStep) != 0 || uint32_t(position_) != 0;
+            const auto mixFrames = stereo ? (interpolate ? MixStepping<true, true> : MixStepping<true, false>)
+                                          : (interpolate ? MixStepping<false, true> : MixStepping<false, false>);
+            mixFrames(frames_.data(), position_, fixedStep, run, out, gains);
+        }
+        position_ += uint64_t(run) * fixedStep;
+        produced += run;
         if (sourceEnded_ && WholeFrames() >= count_) break;
     }
     return produced;

@@ -46,6 +46,7 @@ private:
     bool NeedsMore() const;
     void Refill(StreamRecord& stream, uint64_t step);
     void DropPlayedFrames();
+    void EndSource();
 
     const PcmLayout* layout_ = nullptr;
     int32_t channels_ = 0;
@@ -53,7 +54,7 @@ private:
     std::vector<uint8_t> raw_;
     size_t carry_ = 0;           // bytes of a partial frame waiting for the rest
     std::vector<float> frames_;  // converted frames, `channels_` floats each
-    size_t count_ = 0;           // frames held in frames_
+    size_t count_ = 0;           // frames held in frames_ (beyond them, once the source ended, a copy of the last)
     // In source frames from frames_[0], as 32.32 fixed point: whole frames
     // and their fraction come out without any float-to-integer conversion.
     uint64_t position_ = 0;

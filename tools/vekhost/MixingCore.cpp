@@ -27,17 +27,45 @@ std::string Printed(const char* format, ...) {
 
 bool HasMagic(const char (&magic)[4], const char (&expected)[4]) { return std::memcmp(magic, expected, 4) == 0; }
 
-int16_t ClipToSample(float value, uint64_t& clipped) {
-    const long rounded = std::lrint(value);
-    if (rounded > 32767) {
-        ++clipped;
-        return 32767;
+// Adding this to a float of at most 2^22 in magnitude leaves its integer
+// part in the units of the sum, rounded to the nearest and halves to even
+// as lrint rounds; subtracting it again gives that integer as a float.
+constexpr float kRoundingShift = 12582912.0f;  // 1.5 * 2^23
+constexpr int32_t kInfinityBits = 0x7f800000;
+
+// The peak and the samples beyond 16 bits, as the mix will be converted.
+// The peak is found as an integer maximum: magnitudes are never negative,
+// and such floats order as their bit patterns do (a float maximum that keeps
+// IEEE's rules does not vectorise); a sample that is no number is not one.
+void Measure(const float* __restrict mix, size_t count, MixStats& stats) {
+    int32_t loudest;
+    std::memcpy(&loudest, &stats.peak, sizeof loudest);
+    uint32_t clipped = 0;
+    for (size_t i = 0; i < count; ++i) {
+        int32_t magnitude;
+        std::memcpy(&magnitude, &mix[i], sizeof magnitude);
+        magnitude &= 0x7fffffff;
+        magnitude = magnitude <= kInfinityBits ? magnitude : 0;
+        loudest = loudest < magnitude ? magnitude : loudest;
+        // lrint takes 32767.5 up to 32768, and -32768.5 to -32768.
+        clipped += uint32_t(std::isgreaterequal(mix[i], 32767.5f)) + uint32_t(std::isless(mix[i], -32768.5f));
     }
-    if (rounded < -32768) {
-        ++clipped;
-        return -32768;
+    std::memcpy(&stats.peak, &loudest, sizeof loudest);
+    stats.clippedSamples += clipped;
+}
+
+// The mix as 16-bit samples, rounded as lrint rounds, what lies beyond 16
+// bits held to full scale. The range is held before any conversion: a float
+// beyond the integers it converts to (from 2^31 in a 32-bit build) would
+// come out as the most negative integer. A sample that is no number (silence
+// at an infinite volume) is silence.
+void Convert(const float* __restrict mix, size_t count, int16_t* __restrict out) {
+    for (size_t i = 0; i < count; ++i) {
+        const float value = mix[i] == mix[i] ? mix[i] : 0.0f;
+        float held = std::isless(value, 32767.0f) ? value : 32767.0f;
+        held = std::isgreater(held, -32768.0f) ? held : -32768.0f;
+        out[i] = int16_t(int32_t((held + kRoundingShift) - kRoundingShift));
     }
-    return int16_t(rounded);
 }
 
 }  // namespace
@@ -230,10 +258,8 @@ void MixingCore::Render(int16_t* out, size_t frames) {
             if (deck.voice.exhausted()) EndDeck(deck);
         }
         stats_.mostAtOnce = std::max(stats_.mostAtOnce, playing);
-        for (size_t i = 0; i < 2 * block; ++i) {
-            stats_.peak = std::max(stats_.peak, std::fabs(mix_[i]));
-            out[i] = ClipToSample(mix_[i], stats_.clippedSamples);
-        }
+        Measure(mix_.data(), 2 * block, stats_);
+        Convert(mix_.data(), 2 * block, out);
         stats_.framesRendered += block;
         out += 2 * block;
         frames -= block;

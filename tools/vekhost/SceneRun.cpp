@@ -18,7 +18,9 @@ public:
     SceneRunner(SceneHost& host, const Scene& scene, const RenderOptions& options)
         : host_(host), scene_(scene), options_(options), core_(options.decks), chunk_(2 * kRenderChunk) {
         core_.onEvent = [this](const CoreEvent& event) {
-            if (!event.error.empty() && options_.onError) options_.onError({event.timeMs, event.error});
+            if (event.error.empty()) return;
+            out_.errors.push_back({event.timeMs, event.error});
+            if (options_.onError) options_.onError(out_.errors.back());
         };
         for (const SceneEvent& event : scene.events) lastEventMs_ = std::max(lastEventMs_, event.timeMs);
     }
@@ -36,14 +38,16 @@ public:
                 ended = true;
                 break;
             }
+            // The core's log is read only for the event that runs now (its
+            // errors are taken as they come), so that a long scene's calls
+            // are not all held to its end.
+            core_.ClearEvents();
             RunEvent(event);
         }
         if (!ended) RenderTail();
         core_.StopAll();
         host_.DestroyObjects(core_);
         host_.EndApp();
-        for (const CoreEvent& event : core_.events())
-            if (!event.error.empty()) out_.errors.push_back({event.timeMs, event.error});
         out_.notes = host_.notes();
         out_.stats = core_.stats();
         return std::move(out_);
@@ -133,11 +137,9 @@ private:
     // error has captured that file; the ID it is cached under is the first
     // text parameter of the call.
     void RunAction(const SceneEvent& event) {
-        const size_t before = core_.events().size();
         host_.RunAction(event.engineer, *event.ace, event.params);
         const CoreEvent* lookup = nullptr;
-        for (size_t i = before; i < core_.events().size(); ++i) {
-            const CoreEvent& logged = core_.events()[i];
+        for (const CoreEvent& logged : core_.events()) {
             if (!logged.error.empty()) return;
             if (logged.call == "FindEngineer") lookup = &logged;
         }
