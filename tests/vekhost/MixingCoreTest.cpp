@@ -12,6 +12,7 @@
 
 #include "framework/RunData.h"
 #include "tests/vekhost/TestStreams.h"
+#include "tools/vekhost/DeckVoice.h"
 #include "tools/vekhost/MixingCore.h"
 
 namespace {
@@ -102,6 +103,47 @@ TEST(MixingCore, ConstantMonoSoundAtFullVolumeAndCentrePanRendersKnownSamples) {
     EXPECT_EQ(core.stats().decksUsed, 1);
     EXPECT_EQ(core.stats().clippedSamples, 0u);
     EXPECT_FLOAT_EQ(core.stats().peak, float(10000.0 * std::cos(kPi / 4)));
+}
+
+// The gains of every pan an action can give (-1000 ... 1000 thousandths) are
+// the constant-power law rounded once to float, on every build: each C
+// library's own float sine and cosine differ in their last bit for some of
+// these angles, which made the same scene render differently on Windows.
+// The reference sums the sine's series in long double, apart from any C
+// library; the left side's cos((1 + pan) pi/4) is sin((1 - pan) pi/4).
+long double SeriesSine(long double x) {
+    long double term = x, sum = x;
+    for (int n = 3; n < 40; n += 2) {
+        term *= -x * x / ((long double)(n) * (long double)(n - 1));
+        sum += term;
+    }
+    return sum;
+}
+
+// A float as it is stored: x87 builds may otherwise keep more bits.
+float Stored(float value) {
+    volatile float stored = value;
+    return stored;
+}
+
+TEST(MixingCore, PanGainsAreTheLawRoundedOnceOnEveryBuild) {
+    constexpr float kSqrt2 = 1.41421356237309504880f;
+    constexpr long double kQuarterPi = 0.785398163397448309615660845819875721L;
+    int mismatches = 0;
+    for (int thousandths = -1000; thousandths <= 1000; ++thousandths) {
+        const float pan = Stored(float(thousandths) / 1000.0f);
+        const float cosine = Stored(float(SeriesSine((1.0L - pan) * kQuarterPi)));
+        const float sine = Stored(float(SeriesSine((1.0L + pan) * kQuarterPi)));
+        for (int channels : {1, 2}) {
+            const float left = channels == 2 ? std::min(1.0f, Stored(cosine * kSqrt2)) : cosine;
+            const float right = channels == 2 ? std::min(1.0f, Stored(sine * kSqrt2)) : sine;
+            const vekhost::DeckGains gains = vekhost::PanGains(1.0f, pan, channels);
+            if ((gains.left != left || gains.right != right) && ++mismatches <= 5)
+                ADD_FAILURE() << "pan " << thousandths << ", " << channels << " channel(s): " << gains.left << " "
+                              << gains.right << " against " << left << " " << right;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(MixingCore, PanFollowsTheConstantPowerLawAndVolumeScales) {

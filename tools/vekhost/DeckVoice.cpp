@@ -15,7 +15,7 @@ constexpr double kOneFrame = 4294967296.0;  // 1 in 32.32 fixed point
 constexpr uint64_t kOneFixedFrame = uint64_t(1) << 32;
 constexpr float kFractionScale = 1.0f / 4294967296.0f;
 
-constexpr float kQuarterPi = 0.785398163397448309616f;
+constexpr double kQuarterPi = 0.785398163397448309616;
 constexpr float kSqrt2 = 1.41421356237309504880f;
 
 }  // namespace
@@ -24,9 +24,12 @@ DeckGains PanGains(float volume, float pan, int32_t channels) {
     if (!(volume > 0.0f)) volume = 0.0f;  // also catches NaN
     if (!(pan >= -1.0f)) pan = pan > 1.0f ? 1.0f : -1.0f;
     if (pan > 1.0f) pan = 1.0f;
-    const float angle = (pan + 1.0f) * kQuarterPi;
-    float left = std::cos(angle);
-    float right = std::sin(angle);
+    // cos((1 + pan) pi/4) on the left is sin((1 - pan) pi/4): both sides from
+    // one function, mirror images of each other, exactly 0 at the far ends.
+    // In double, rounded once to float: the C libraries' float sine differs
+    // in its last bit from build to build, and so would the same scene's render.
+    float left = float(std::sin((1.0 - double(pan)) * kQuarterPi));
+    float right = float(std::sin((1.0 + double(pan)) * kQuarterPi));
     if (channels == 2) {
         left = std::min(1.0f, left * kSqrt2);
         right = std::min(1.0f, right * kSqrt2);
