@@ -35,6 +35,6 @@ std::FILE* CreateNewFile(const std::string& path);
 
 // Moves the file `from` over `to`, replacing a file there in one step; false
 // with errno set.
-bool ReplaceFile(const std::string& from, const std::string& to);
+bool RenameOver(const std::string& from, const std::string& to);
 
 }  // namespace vekhost

@@ -73,7 +73,7 @@ bool PendingOutput::Commit(std::string& error) {
         error = "cannot write " + path_ + ": " + std::strerror(errno);
     } else if (!problem.empty()) {
         error = "cannot write " + path_ + ": it has become " + problem + "; vekhost replaces only regular files";
-    } else if (!ReplaceFile(temporary_, path_)) {
+    } else if (!RenameOver(temporary_, path_)) {
         error = "cannot put " + path_ + " in place: " + std::strerror(errno);
     } else {
         committed_ = true;
