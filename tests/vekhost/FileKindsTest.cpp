@@ -29,12 +29,6 @@ using namespace vekhost::testing;
 
 const std::vector<uint8_t> kKept = {'k', 'e', 'p', 't'};
 
-size_t Lines(const std::string& text) {
-    size_t count = 0;
-    for (char c : text) count += c == '\n';
-    return count;
-}
-
 class FileKinds : public ::testing::Test {
 protected:
     void SetUp() override {

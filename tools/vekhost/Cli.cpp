@@ -221,9 +221,11 @@ void ListRenderFiles(const RenderArgs& args, const Scene& scene, std::vector<Ren
         others.push_back({output.path + ".part", output.path + ".part, through which " + output.role + " is written"});
     others.push_back({args.scene, "the scene " + args.scene});
     for (const SceneEvent& event : scene.events)
-        for (const SceneValue& value : event.params)
-            if (value.type == kTypeFile)
-                others.push_back({value.text, "the sound file " + value.text + " (line " + std::to_string(event.line) + ")"});
+        for (const SceneValue& value : event.params) {
+            if (value.type != kTypeFile) continue;
+            const std::string line = " (line " + std::to_string(event.line) + ")";
+            others.push_back({value.text, "the sound file " + value.text + line});
+        }
 }
 
 // Every output names a file of its own and none names an input, through
