@@ -14,8 +14,12 @@
 
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 #endif
 
 #include "tests/vekhost/Fixtures.h"
@@ -180,15 +184,31 @@ CommandResult RunWithDeadline(const std::vector<std::string>& args, const std::v
     return done.get();
 }
 
-TEST_F(FileKinds, ALinkAFifoOrADeviceIsNeverReplaced) {
+// A socket bound at `path`, which stands in the folder as a file of its own
+// kind while the returned descriptor is open.
+int BoundSocket(const std::string& path) {
+    const int descriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (descriptor < 0 || path.size() >= sizeof address.sun_path) return -1;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    if (bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return descriptor;
+    close(descriptor);
+    return -1;
+}
+
+TEST_F(FileKinds, ALinkAFifoASocketOrADeviceIsNeverReplaced) {
     const std::string target = folder_ / "target.wav";
     WriteBytes(target, kKept);
     const std::string link = folder_ / "link.wav";
     const std::string dangling = folder_ / "dangling.wav";
     const std::string fifo = folder_ / "fifo.wav";
+    const std::string socketFile = folder_ / "socket.wav";
     ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
     ASSERT_EQ(symlink((folder_ / "nowhere.wav").c_str(), dangling.c_str()), 0);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int bound = BoundSocket(socketFile);
+    ASSERT_GE(bound, 0) << socketFile;
     struct Case {
         std::string output;
         const char* kind;
@@ -196,6 +216,7 @@ TEST_F(FileKinds, ALinkAFifoOrADeviceIsNeverReplaced) {
     const std::vector<Case> cases = {{link, "a symbolic link"},
                                      {dangling, "a symbolic link"},
                                      {fifo, "a FIFO"},
+                                     {socketFile, "a socket"},
                                      {"/dev/null", "a character device"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
@@ -210,6 +231,7 @@ TEST_F(FileKinds, ALinkAFifoOrADeviceIsNeverReplaced) {
     }
     EXPECT_EQ(ReadBytes(target), kKept);
     EXPECT_FALSE(FileExists(folder_ / "nowhere.wav")) << "a dangling link is not followed";
+    close(bound);
 }
 
 // Whatever stands at the temporary name that is not a regular file stays
