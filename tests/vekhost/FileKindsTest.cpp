@@ -88,7 +88,7 @@ TEST_F(FileKinds, OneFileNamedTwiceIsRefusedAndLeftAlone) {
         std::string wave, png;
         std::string sameAs;  // in the message
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"-o X --png X", kept, kept, "the picture " + kept},
         {"-o X --png ./X", kept, folder_.path() + "/./kept.wav", "the picture"},
         {"through a folder and back", folder_ / "sub/../kept.wav", kept, "the picture"},
@@ -99,6 +99,10 @@ TEST_F(FileKinds, OneFileNamedTwiceIsRefusedAndLeftAlone) {
         {"the picture's temporary file", folder_ / "p.png.part", folder_ / "p.png",
          (folder_ / "p.png.part") + ", through which the picture " + (folder_ / "p.png") + " is written"},
     };
+#if !defined(_WIN32)
+    ASSERT_EQ(symlink(kept.c_str(), (folder_ / "link.wav").c_str()), 0);
+    cases.push_back({"a symbolic link to it", kept, folder_ / "link.wav", "the picture"});
+#endif
     const std::vector<uint8_t> scene = ReadBytes(scene_);
     const std::vector<uint8_t> beep = ReadBytes(folder_ / "beep.wav");
     for (const Case& c : cases) {
