@@ -7,6 +7,7 @@
 
 #include "advsound/DecodedSound.h"
 #include "advsound/SoundIdIndex.h"
+#include "engineer/StreamCapture.h"
 
 class AudioCore;
 
@@ -26,19 +27,14 @@ struct SoundCache {
     DecodedSound* Find(const char* soundId) const;
 
     // Captures the file into memory through whichever engineer the core names
-    // for it (by extensionMask, without its dot, when given) and links it in
-    // as the newest entry. Null, with the cache unchanged, when the sound
-    // cannot be captured or the index cannot grow.
+    // for it (by extensionMask, without its dot, when given; CaptureThrough)
+    // and links it in as the newest entry. Null, with the cache unchanged,
+    // when the sound cannot be captured, delivers not one whole frame, or the
+    // index cannot grow.
     DecodedSound* Add(const char* soundId, const char* fileName, AudioCore* core, const char* extensionMask);
 
     // Frees every entry and the index, and empties the list.
     void Clear();
 };
-
-
-// The pull of a capture asks its source for at most this many bytes at a time.
-constexpr uint32_t kCapturePullBlock = 576;
-// Zero bytes kept after a captured sound's data.
-constexpr uint32_t kCaptureSpareBytes = 1024;
 
 }  // namespace vek

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fnmatch.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -35,13 +36,24 @@ std::string ExecutablePath() {
     return std::string(path, size_t(n));
 }
 
+namespace {
+
+// A regular file, or a link to one: what the Windows search calls a file. A
+// FIFO named like a library would keep whoever loads it waiting for a writer.
+bool IsRegularFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
 std::vector<std::string> FindFiles(const std::string& folder, const char* pattern) {
     std::vector<std::string> names;
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return names;
     while (const dirent* entry = readdir(dir)) {
-        if (entry->d_type == DT_DIR) continue;
-        if (fnmatch(pattern, entry->d_name, FNM_CASEFOLD) == 0) names.emplace_back(entry->d_name);
+        if (fnmatch(pattern, entry->d_name, FNM_CASEFOLD) != 0) continue;
+        if (IsRegularFile(folder + entry->d_name)) names.emplace_back(entry->d_name);
     }
     closedir(dir);
     return names;

@@ -3,6 +3,7 @@
 // every call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,57 @@ TEST(NotReady, ActionsAndExpressionDoNothing) {
         EXPECT_EQ(LastDeck(run, "x"), -1) << c.name;
         EXPECT_TRUE(run.core.calls().empty()) << c.name;
         EXPECT_EQ(run.host.fetchLog(), std::vector<std::string>{"first 1 77"}) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A core that answers null or -1 wherever it can: no free deck, no engineer
+// for any file, and in turn a version of -1. Every action and the expression
+// run against it with all the parameters they may fetch: nothing is added,
+// nothing reaches a deck, the expression answers -1, and each failure is
+// told in the action's own words.
+TEST(RefusingCore, EveryActionAndTheExpressionStayHarmless) {
+    struct Call {
+        int code;
+        std::vector<std::string> texts;
+        size_t integers;
+    };
+    const Call calls[] = {
+        {kAdd, {"x.none", "x"}, 0}, {kAddMasked, {"x.wav", "x", "none"}, 0},
+        {1, {"Boom"}, 0}, {2, {"Boom"}, 1}, {3, {"Boom"}, 2}, {4, {"Boom"}, 3}, {9, {"Boom"}, 1},
+        {10, {"Boom"}, 2}, {11, {"Boom"}, 3}, {12, {"Boom"}, 4},
+        {6, {}, 0}, {7, {}, 0},  // "Set Engineer Filetypes" asks the core nothing it could refuse
+    };
+    const char* const deckCalls[] = {"AttachStream", "SetDeckVolume", "SetDeckPan", "PrepareDeck", "PlayDeck",
+                                     "SetDeckFrequency"};
+    for (int32_t version : {vek::hosting::CoreSide::kVersion, -1}) {
+        Stage stage;  // "Boom" cached while the core still named an engineer
+        stage.run.core.findOverride = nullptr;
+        stage.run.core.freeDecks.clear();
+        stage.run.core.version = version;
+        for (const Call& c : calls) {
+            for (const std::string& text : c.texts) stage.run.host.QueueActionText(text);
+            for (size_t i = 0; i < c.integers; ++i) stage.run.host.QueueActionInteger(-1);
+            EXPECT_EQ(RunAction(stage.run, c.code), 0) << c.code;
+            stage.run.host.ClearParameters();
+        }
+        EXPECT_EQ(LastDeck(stage.run, "Boom"), -1) << version;
+        const vek::SoundCache* cache = stage.run.data()->soundCache;
+        ASSERT_NE(cache->head, nullptr);
+        EXPECT_EQ(cache->head->next, nullptr) << "only Boom";
+        EXPECT_TRUE(stage.run.core.attached().empty());
+        for (const vek::testing::CoreCall& call : stage.run.core.calls())
+            for (const char* deckCall : deckCalls) EXPECT_NE(call.call, deckCall) << version;
+        const std::vector<std::string> errors = stage.run.core.errors();
+        EXPECT_NE(std::find(errors.begin(), errors.end(), "Could not load sound x.none"), errors.end()) << version;
+        EXPECT_NE(std::find(errors.begin(), errors.end(), "Could not load sound x.wav"), errors.end()) << version;
+        if (version < 0) {
+            EXPECT_NE(std::find(errors.begin(), errors.end(), "Upgrade Vek to v1.12+ to use SoundIDLastDeck()!"),
+                      errors.end());
+        }
     }
 }
 

@@ -22,6 +22,7 @@ void VEK_STDCALL EndApp(HostServices* services, void* application);
 
 namespace {
 
+using advtest::SourceBehaviour;
 using advtest::SourceEngineer;
 using vek::DecodedSound;
 using vek::SoundCacheNode;
@@ -127,7 +128,6 @@ TEST(SoundCacheAdd, SizeFollowsLengthAndFormatAndKeepsWholeFrames) {
         {1000, 44100, 2, 16, 176400, 176400},
         {100, 22050, 1, 8, 2205, 2205},
         {333, 48000, 2, 24, 95904, 95904},
-        {50, 8000, 1, 4, 0, 0},  // under a byte per sample: nothing to hold
         // Whole numbers of bytes that a floating-point 1001 / 1000 * rate falls just short of.
         {1001, 8000, 1, 8, 8008, 8008},
         {1001, 8000, 1, 16, 16016, 16016},
@@ -318,6 +318,32 @@ TEST(SoundCacheAdd, FailuresLeaveTheCacheAsItWas) {
             EXPECT_EQ(bench.source.log[bench.source.log.size() - 2], "close") << c.name;
             EXPECT_EQ(bench.source.log.back(), "release") << c.name;
         }
+    }
+}
+
+// A source that opens with a length and then delivers not one whole frame
+// holds no sound: it is refused as a source that does not open is, and the
+// game's author hears of it, rather than an ID that plays nothing.
+TEST(SoundCacheAdd, ASourceThatDeliversNoWholeFrameIsNotCached) {
+    struct Case {
+        const char* name;
+        SourceBehaviour behaviour;
+    };
+    const Case cases[] = {
+        {"nothing at all", {{}, 44100, 16, 2, 500}},
+        {"less than a frame", {Pattern(3), 44100, 16, 2, 500}},
+        {"under a byte per sample", {Pattern(300), 8000, 4, 1, 50}},
+    };
+    for (const Case& c : cases) {
+        CaptureBench bench;
+        bench.source.behaviour = c.behaviour;
+        const HeapWatch heap;
+        EXPECT_EQ(bench.cache.Add("silent", "f", &bench.core, nullptr), nullptr) << c.name;
+        EXPECT_EQ(bench.cache.head, nullptr) << c.name;
+        EXPECT_EQ(heap.Outstanding(), 0) << c.name;
+        EXPECT_EQ(bench.source.liveStreams, 0) << c.name;
+        ASSERT_FALSE(bench.source.log.empty()) << c.name;
+        EXPECT_EQ(bench.source.log.back(), "release") << c.name;
     }
 }
 

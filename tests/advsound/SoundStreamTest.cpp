@@ -118,12 +118,18 @@ TEST(MemoryRead, PassesOverTheDataAsLoopsAllow) {
 }
 
 // No data and endless loops: nothing can ever fill the buffer, and the read
-// still returns.
+// still returns. The cache keeps no empty sound, but a caching file stream
+// holds whatever its file decodes to, here no frame at all.
 TEST(MemoryRead, EmptySoundWithEndlessLoopsReturns) {
-    CacheBench bench;
-    ASSERT_NE(bench.Add("empty", {}, 44100, 16, 2, 10), nullptr);
-    ASSERT_EQ(bench.cache.Find("empty")->dataSize, 0u);
-    StreamRecord* stream = bench.Open("empty", -1);
+    advtest::TempDir dir;
+    const std::string path = dir.Path("empty.wav");
+    ASSERT_TRUE(advtest::WriteSound(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 0}));
+    FileBench files(true);
+    StreamRecord* stream = files.Make(path);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(vek::SoundStreamOf(stream)->sound->dataSize, 0u);
+    stream->loopsLeft = -1;
+    ASSERT_EQ(stream->open(stream), 0);
     EXPECT_EQ(ReadBytes(stream, 64).size(), 0u);
     EXPECT_EQ(stream->ended, 0);
     stream->loopsLeft = 0;

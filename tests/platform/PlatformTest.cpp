@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include "platform/Platform.h"
 
 namespace {
@@ -16,10 +20,21 @@ TEST(Platform, FindFilesMatchesTheWildcardWithoutRegardToCase) {
     fs::remove_all(folder);
     fs::create_directories(folder / "VekDir.mfx");
     for (const char* name : {"VekOne.mfx", "vektwo.MFX", "Other.mfx", "VekThree.dll"}) std::ofstream(folder / name) << "x";
+#if !defined(_WIN32)
+    // Only files are found: a FIFO would keep the loader waiting, and a link
+    // to a file is that file.
+    ASSERT_EQ(mkfifo((folder / "VekFifo.mfx").c_str(), 0600), 0);
+    fs::create_symlink(folder / "VekOne.mfx", folder / "VekLinked.mfx");
+    fs::create_symlink(folder / "VekDir.mfx", folder / "VekLinkedDir.mfx");
+#endif
     std::vector<std::string> names =
         vek::platform::FindFiles(folder.string() + vek::platform::PathSeparator(), "Vek*.mfx");
     std::sort(names.begin(), names.end());
+#if defined(_WIN32)
     const std::vector<std::string> expected = {"VekOne.mfx", "vektwo.MFX"};
+#else
+    const std::vector<std::string> expected = {"VekLinked.mfx", "VekOne.mfx", "vektwo.MFX"};
+#endif
     EXPECT_EQ(names, expected);
     EXPECT_TRUE(vek::platform::FindFiles(folder.string() + "/missing/", "Vek*.mfx").empty());
 

@@ -25,12 +25,6 @@ uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at) {
            uint32_t(bytes[at + 3]) << 24;
 }
 
-size_t Lines(const std::string& text) {
-    size_t count = 0;
-    for (char c : text) count += c == '\n';
-    return count;
-}
-
 class Cli : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -63,6 +63,12 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
 
 bool FileExists(const std::string& path) { return fs::exists(path); }
 
+size_t Lines(const std::string& text) {
+    size_t count = 0;
+    for (char c : text) count += c == '\n';
+    return count;
+}
+
 std::string EngineersFolder() {
     std::string folder = vek::testing::ExtensionsFolder();
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';

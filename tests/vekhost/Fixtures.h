@@ -33,6 +33,9 @@ bool FileExists(const std::string& path);
 // The built engineer libraries' folder, ending with a separator.
 std::string EngineersFolder();
 
+// How many lines a command printed.
+size_t Lines(const std::string& text);
+
 struct CommandResult {
     int status;
     std::string out;

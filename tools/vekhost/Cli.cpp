@@ -6,6 +6,7 @@
 
 #include "platform/Platform.h"
 #include "tools/vekhost/DecoderFormats.h"
+#include "tools/vekhost/FileKinds.h"
 #include "tools/vekhost/LivePlayback.h"
 #include "tools/vekhost/PendingOutput.h"
 #include "tools/vekhost/PluginTable.h"
@@ -44,6 +45,8 @@ std::string WithSeparator(std::string folder) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
+    error = InputProblem(path);
+    if (!error.empty()) return false;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         error = std::strerror(errno);
@@ -56,13 +59,6 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
     std::fclose(file);
     if (failed) error = "read error";
     return !failed;
-}
-
-bool FileExists(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
 }
 
 // Loads the engineers and notes the libraries left out.
@@ -186,7 +182,7 @@ bool LoadScene(const RenderArgs& parsed, SceneHost& host, Scene& scene, std::FIL
         return false;
     }
     if (!LoadHost(host, parsed.extensions, err)) return false;
-    if (!ParseScene(text, parsed.scene, host.descriptions(), FileExists, scene, error)) {
+    if (!ParseScene(text, parsed.scene, host.descriptions(), InputProblem, scene, error)) {
         Fail(err, error);
         return false;
     }
@@ -209,6 +205,52 @@ RenderOptions LiveReport(int32_t decks, ProgressBar& bar, std::FILE* out, std::F
     return options;
 }
 
+// A file render reads or writes, and what it is to the render.
+struct RenderFile {
+    std::string path;
+    std::string role;  // "the picture out.png", "the sound file a.wav (line 3)" ...
+};
+
+// Each output and the temporary file it is written through, then every file
+// the render reads.
+void ListRenderFiles(const RenderArgs& args, const Scene& scene, std::vector<RenderFile>& outputs,
+                     std::vector<RenderFile>& others) {
+    outputs.push_back({args.output, "the wave file " + args.output});
+    if (!args.picture.empty()) outputs.push_back({args.picture, "the picture " + args.picture});
+    for (const RenderFile& output : outputs)
+        others.push_back({output.path + ".part", output.path + ".part, through which " + output.role + " is written"});
+    others.push_back({args.scene, "the scene " + args.scene});
+    for (const SceneEvent& event : scene.events)
+        for (const SceneValue& value : event.params) {
+            if (value.type != kTypeFile) continue;
+            const std::string line = " (line " + std::to_string(event.line) + ")";
+            others.push_back({value.text, "the sound file " + value.text + line});
+        }
+}
+
+// Every output names a file of its own and none names an input, through
+// whatever spelling, link or second name: two outputs in one file would each
+// remove what the other wrote, and an output over the scene or a sound would
+// replace the author's file. Checked before anything is written.
+bool OutputsStandApart(const RenderArgs& args, const Scene& scene, std::string& error) {
+    std::vector<RenderFile> outputs, others;
+    ListRenderFiles(args, scene, outputs, others);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const RenderFile& output = outputs[i];
+        for (size_t j = i + 1; j < outputs.size(); ++j)
+            if (SameFile(output.path, outputs[j].path)) {
+                error = "cannot write " + output.path + ": it is the same file as " + outputs[j].role;
+                return false;
+            }
+        for (size_t j = 0; j < others.size(); ++j)
+            if (j != i && SameFile(output.path, others[j].path)) {
+                error = "cannot write " + output.path + ": it is the same file as " + others[j].role;
+                return false;
+            }
+    }
+    return true;
+}
+
 int Render(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     RenderArgs parsed;
     if (!ParseRenderArgs(args, parsed)) return Usage(err);
@@ -217,6 +259,7 @@ int Render(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
     if (!LoadScene(parsed, host, scene, err)) return kExitFailure;
 
     std::string error;
+    if (!OutputsStandApart(parsed, scene, error)) return Fail(err, error);
     PendingOutput wave, picture;
     if (!wave.Open(parsed.output, error)) return Fail(err, error);
     if (!parsed.picture.empty() && !picture.Open(parsed.picture, error)) return Fail(err, error);
@@ -305,6 +348,13 @@ int Check(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) 
     int unplayable = 0;
     for (const std::string& file : files) {
         std::fprintf(out, "%s\n", file.c_str());
+        // A file that is not there is each engineer's to refuse in its own words.
+        const std::string problem = InputProblem(file);
+        if (!problem.empty() && problem != kFileNotFound) {
+            std::fprintf(out, "  %s%s\n", Padded("not read:", width).c_str(), problem.c_str());
+            ++unplayable;
+            continue;
+        }
         bool plays = false;
         for (size_t i = 0; i < host.descriptions().size(); ++i) {
             const ProbeResult probe = ProbeFile(host.RecordOf(i), file, core);

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include "tools/vekhost/FileKinds.h"
+
 namespace vekhost {
 
 PendingOutput::~PendingOutput() {
@@ -12,12 +14,28 @@ PendingOutput::~PendingOutput() {
 
 bool PendingOutput::Open(const std::string& path, std::string& error) {
     path_ = path;
-    temporary_ = path + ".part";
-    file_ = std::fopen(temporary_.c_str(), "wb");
+    const std::string problem = OutputProblem(path);
+    if (!problem.empty()) {
+        error = "cannot write " + path + ": it is " + problem + "; vekhost replaces only regular files";
+        return false;
+    }
+    const std::string temporary = path + ".part";
+    file_ = CreateNewFile(temporary);
+    if (file_ == nullptr && errno == EEXIST) {
+        const std::string left = OutputProblem(temporary);
+        if (!left.empty()) {
+            error = "cannot write " + path + ": " + temporary + " is in the way (" + left +
+                    "; vekhost replaces only regular files)";
+            return false;
+        }
+        std::remove(temporary.c_str());  // a regular file: what an interrupted run leaves
+        file_ = CreateNewFile(temporary);
+    }
     if (file_ == nullptr) {
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
+    temporary_ = temporary;
     return true;
 }
 
@@ -50,19 +68,20 @@ bool PendingOutput::Commit(std::string& error) {
     if (file_ == nullptr) return false;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
+    const std::string problem = closed ? OutputProblem(path_) : std::string();
     if (!closed) {
         error = "cannot write " + path_ + ": " + std::strerror(errno);
-        std::remove(temporary_.c_str());
-        return false;
-    }
-    std::remove(path_.c_str());  // rename does not replace a file everywhere
-    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    } else if (!problem.empty()) {
+        error = "cannot write " + path_ + ": it has become " + problem + "; vekhost replaces only regular files";
+    } else if (!RenameOver(temporary_, path_)) {
         error = "cannot put " + path_ + " in place: " + std::strerror(errno);
-        std::remove(temporary_.c_str());
-        return false;
+    } else {
+        committed_ = true;
+        return true;
     }
-    committed_ = true;
-    return true;
+    std::remove(temporary_.c_str());
+    temporary_.clear();
+    return false;
 }
 
 void PendingOutput::Drop() {
@@ -70,8 +89,9 @@ void PendingOutput::Drop() {
         std::fclose(file_);
         file_ = nullptr;
     }
-    if (!temporary_.empty()) std::remove(temporary_.c_str());
+    if (!temporary_.empty() && !committed_) std::remove(temporary_.c_str());
     if (committed_) std::remove(path_.c_str());
+    temporary_.clear();
     committed_ = false;
 }
 

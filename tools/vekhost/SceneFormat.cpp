@@ -100,8 +100,8 @@ bool IsAbsolute(const std::string& path) {
 class SceneReader {
 public:
     SceneReader(const std::string& scenePath, const std::vector<EngineerDescription>& engineers,
-                const FileCheck& fileExists, Scene& scene)
-        : folder_(FolderOf(scenePath)), engineers_(engineers), fileExists_(fileExists), scene_(scene) {}
+                const FileCheck& fileCheck, Scene& scene)
+        : folder_(FolderOf(scenePath)), engineers_(engineers), fileCheck_(fileCheck), scene_(scene) {}
 
     bool ReadLine(int number, const std::vector<Token>& tokens, LineError& error) {
         if (IsWord(tokens[0], "object")) return ReadObjectLine(number, tokens, error);
@@ -187,12 +187,13 @@ private:
                 if (value.text.size() > kMaxTextChars)
                     return Fail(error, where + " is a path of more than " + std::to_string(kMaxTextChars) +
                                            " characters: " + Quoted(value.text));
-                if (!fileExists_(value.text)) {
-                    const std::string lookedFor =
-                        value.text != token.text ? " (looked for " + Quoted(value.text) + ")" : "";
+                const std::string problem = fileCheck_(value.text);
+                if (problem.empty()) return true;
+                const std::string lookedFor =
+                    value.text != token.text ? " (looked for " + Quoted(value.text) + ")" : "";
+                if (problem == kFileNotFound)
                     return Fail(error, "sound file not found: " + Quoted(token.text) + lookedFor);
-                }
-                return true;
+                return Fail(error, "cannot read sound file " + Quoted(token.text) + lookedFor + ": " + problem);
             }
             case kTypeText:
             case kTypeExpressionText:
@@ -245,7 +246,7 @@ private:
 
     std::string folder_;
     const std::vector<EngineerDescription>& engineers_;
-    const FileCheck& fileExists_;
+    const FileCheck& fileCheck_;
     Scene& scene_;
 };
 
@@ -266,11 +267,11 @@ std::string ValueText(const SceneValue& value) {
 }
 
 bool ParseScene(const std::string& text, const std::string& scenePath,
-                const std::vector<EngineerDescription>& engineers, const FileCheck& fileExists, Scene& scene,
+                const std::vector<EngineerDescription>& engineers, const FileCheck& fileCheck, Scene& scene,
                 std::string& error) {
     scene = Scene{};
     scene.path = scenePath;
-    SceneReader reader(scenePath, engineers, fileExists, scene);
+    SceneReader reader(scenePath, engineers, fileCheck, scene);
     // Editors on Windows like to begin a text file with a byte-order mark.
     size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
     int number = 0;

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tools/vekhost/EngineerCatalog.h"
+#include "tools/vekhost/FileKinds.h"
 
 namespace vekhost {
 
@@ -50,13 +52,28 @@ struct Scene {
     std::vector<SceneEvent> events;
 };
 
-// Whether a file can be read; the parser asks before anything is played.
-using FileCheck = std::function<bool(const std::string& path)>;
+// Why a sound file a scene names cannot be read, or empty when it can
+// (kFileNotFound when it is not there); the parser asks before anything is
+// played. A check that only answers whether the file exists serves too.
+class FileCheck {
+public:
+    template <typename Check, typename = std::enable_if_t<std::is_invocable_v<const Check&, const std::string&>>>
+    FileCheck(Check check) {
+        if constexpr (std::is_convertible_v<std::invoke_result_t<const Check&, const std::string&>, bool>)
+            problem_ = [check](const std::string& path) { return check(path) ? std::string() : kFileNotFound; };
+        else
+            problem_ = std::move(check);
+    }
+    std::string operator()(const std::string& path) const { return problem_(path); }
+
+private:
+    std::function<std::string(const std::string& path)> problem_;
+};
 
 // Reads a scene's text. On a malformed line answers false with
 // "PATH:LINE: what was expected" in `error`.
 bool ParseScene(const std::string& text, const std::string& scenePath,
-                const std::vector<EngineerDescription>& engineers, const FileCheck& fileExists, Scene& scene,
+                const std::vector<EngineerDescription>& engineers, const FileCheck& fileCheck, Scene& scene,
                 std::string& error);
 
 // The folder part of a path, with its trailing separator; empty for a bare name.

@@ -3,69 +3,94 @@
 #include <cstdio>
 #include <vector>
 
-#include "kit/StreamStatus.h"
+#include "engineer/StreamCapture.h"
+#include "platform/Heap.h"
 #include "tools/vekhost/PcmFormat.h"
 
 namespace vekhost {
 
 namespace {
 
-constexpr int32_t kProbeBlock = 64 * 1024;
-// A stream that never ends is cut here; no sound file of a game is this long.
-constexpr uint64_t kMostProbed = uint64_t(1) << 30;
-
-// The errors reported while the probe ran, quoted, or `otherwise`.
-std::string Joined(const std::vector<CoreEvent>& events, const char* otherwise) {
+// The errors reported while the probe ran, quoted.
+std::string Joined(const std::vector<CoreEvent>& events) {
     std::string text;
     for (const CoreEvent& event : events)
         if (!event.error.empty()) text += (text.empty() ? "\"" : "; \"") + event.error + "\"";
-    return text.empty() ? otherwise : text;
+    return text;
+}
+
+std::string Printed(const char* format, unsigned long long a, unsigned long long b = 0) {
+    char text[200];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+// The host's own words for an outcome other than a capture.
+std::string WhyNot(vek::CaptureOutcome outcome, const vek::CapturedSound& sound) {
+    const unsigned long long claimed = uint32_t(sound.claimedMs);
+    switch (outcome) {
+        case vek::CaptureOutcome::NoStream:
+            return "no stream made (the engineer gave no reason)";
+        case vek::CaptureOutcome::NoLength:
+            if (!sound.opened) return "the stream could not be opened (the engineer gave no reason)";
+            return sound.claimedMs == 0 ? "no sound: its header claims 0 ms" : "opened without a known length";
+        case vek::CaptureOutcome::NoRead:
+            return "the stream has nothing to read with";
+        case vek::CaptureOutcome::FormatTooLarge:
+            return "its format is more bytes a second than 32 bits hold";
+        case vek::CaptureOutcome::LengthTooLarge:
+            return Printed("its header claims %llu ms, more than 4 GB at %llu bytes a second", claimed,
+                           uint32_t(sound.bytesPerSecond));
+        case vek::CaptureOutcome::NothingDelivered:
+            return Printed("delivers no sound: not one whole frame of the %llu ms its header claims", claimed);
+        case vek::CaptureOutcome::OutOfMemory:
+            return Printed("out of memory after %llu bytes", sound.pulled);
+        case vek::CaptureOutcome::Captured:
+            break;
+    }
+    return {};
+}
+
+// An engineer that could not make or open its stream has said all there is
+// to say; of one that opened, the host says why nothing would be kept.
+std::string Refusal(vek::CaptureOutcome outcome, const vek::CapturedSound& sound, const std::string& reported) {
+    const bool opened = outcome != vek::CaptureOutcome::NoStream && sound.opened;
+    if (reported.empty()) return WhyNot(outcome, sound);
+    return opened ? reported + "; " + WhyNot(outcome, sound) : reported;
 }
 
 }  // namespace
 
 std::string ProbeResult::Describe() const {
-    char text[200];
-    std::snprintf(text, sizeof text, "%s, %d ms, %llu bytes",
-                  FormatText(sampleRate, bitsPerSample, channels).c_str(), int(lengthMs),
-                  static_cast<unsigned long long>(bytes));
+    std::string text = FormatText(sampleRate, bitsPerSample, channels) +
+                       Printed(", %llu ms, %llu bytes", lengthMs, static_cast<unsigned long long>(bytes));
+    if (!claimHolds) text += Printed("; its header claims %llu ms", claimedMs);
     return text;
 }
 
 ProbeResult ProbeFile(EngineerRecord* engineer, const std::string& path, MixingCore& core) {
-    ProbeResult result;
-    if (engineer == nullptr || engineer->createStream == nullptr) {
-        result.refusal = "the engineer has no object to make streams with";
-        return result;
-    }
     std::vector<CoreEvent> messages;
     std::vector<CoreEvent>* outer = core.divert;
     core.divert = &messages;
-    StreamRecord* stream = engineer->createStream(engineer, path.c_str());
-    if (stream == nullptr) {
-        result.refusal = Joined(messages, "no stream made (the engineer gave no reason)");
-    } else {
-        stream->loopsLeft = 0;
-        if (stream->open == nullptr || stream->read == nullptr || stream->open(stream) != vek::kStreamOpened) {
-            result.refusal = Joined(messages, "the stream could not be opened (the engineer gave no reason)");
-        } else {
-            result.plays = true;
-            result.sampleRate = stream->sampleRate;
-            result.bitsPerSample = stream->bitsPerSample;
-            result.channels = stream->channels;
-            result.lengthMs = stream->lengthMs;
-            std::vector<uint8_t> buffer(kProbeBlock);
-            while (stream->ended == 0 && result.bytes < kMostProbed) {
-                const int32_t got = stream->read(kProbeBlock, buffer.data(), stream);
-                if (got <= 0) break;
-                result.bytes += uint64_t(got > kProbeBlock ? kProbeBlock : got);
-            }
-            result.mixProblem = FormatProblem(result.sampleRate, result.bitsPerSample, result.channels);
-            if (stream->close != nullptr) stream->close(stream);
-        }
-        if (stream->release != nullptr) stream->release(stream);
-    }
+    vek::CapturedSound sound;
+    const vek::CaptureOutcome outcome = vek::CaptureThrough(engineer, path.c_str(), &core, sound);
     core.divert = outer;
+
+    ProbeResult result;
+    result.sampleRate = sound.sampleRate;
+    result.bitsPerSample = sound.bitsPerSample;
+    result.channels = sound.channels;
+    result.claimedMs = uint32_t(sound.claimedMs);
+    result.plays = outcome == vek::CaptureOutcome::Captured;
+    if (!result.plays) {
+        result.refusal = Refusal(outcome, sound, Joined(messages));
+        return result;
+    }
+    vek::heap::Free(sound.data);
+    result.bytes = sound.dataSize;
+    result.lengthMs = uint64_t(sound.dataSize) * 1000 / uint32_t(sound.bytesPerSecond);
+    result.claimHolds = !sound.endedEarly;
+    result.mixProblem = FormatProblem(result.sampleRate, result.bitsPerSample, result.channels);
     return result;
 }
 
