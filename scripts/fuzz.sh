@@ -12,7 +12,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-all_targets="wave_stream decode capture extension_list file_type_line"
+all_targets="wave_stream decode capture extension_list file_type_line plugin_info scene"
 targets=${*:-$all_targets}
 seconds=${FUZZ_SECONDS:-60}
 runs=${FUZZ_RUNS:--1}
