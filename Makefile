@@ -1,5 +1,5 @@
 # The project's commands. `make demo` and `make test` do all the set-up they need.
-.PHONY: all setup build host linux32 win32 test test-host test-linux32 test-win32 demo demo-win32 bench fuzz clean
+.PHONY: all setup build host linux32 win32 test test-host test-linux32 test-win32 demo demo-win32 bench fuzz check-memory clean
 
 all: build
 
@@ -52,6 +52,15 @@ fuzz: setup
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 	@bash scripts/fuzz.sh
+
+# valgrind's memcheck over the host's whole life cycle through vekhost and the
+# stand-ins, on a build without sanitizers: scripts/check-memory.sh.
+check-memory: setup
+	@cmake --preset memcheck >/dev/null
+	@cmake --build --preset memcheck --target $(MEMCHECK_TARGETS)
+	@bash scripts/check-memory.sh
+
+MEMCHECK_TARGETS = VekEng_Wave VekEng_AdvSound vekhost vekhost-sounds vek-codec-fixtures test_modules
 
 clean:
 	rm -rf build dist out
