@@ -7,8 +7,10 @@
 #     the application ends and the libraries are unloaded;
 #   - vekhost check over the demo's sounds, the compressed fixtures and
 #     damaged files; vekhost info;
-#   - the module tests, whose host and core stand-ins load the built
-#     libraries by file name as the host does.
+#   - every test of the memcheck build (CTest's memcheck mode): the module
+#     tests, whose host and core stand-ins load the built libraries by file
+#     name as the host does, the engineers' and the editor library's suites,
+#     vekhost's, and the fuzz targets' saved corpora.
 # Each run must end with no invalid read or write, no use of an undefined
 # value, and no block definitely or indirectly lost; the suppressions
 # (tests/memcheck/valgrind.supp) each say why they are there. valgrind's
@@ -35,13 +37,13 @@ status=0
   { echo "check-memory: the sounds could not be made"; exit 1; }
 
 memory_error=99
+options=(--error-exitcode=$memory_error --leak-check=full --show-leak-kinds=definite,indirect
+         --errors-for-leak-kinds=definite,indirect --num-callers=40)
 memcheck() {
   local name=$1 expected=$2
   shift 2
-  valgrind --tool=memcheck --error-exitcode=$memory_error --leak-check=full \
-    --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
-    --suppressions=tests/memcheck/valgrind.supp --num-callers=40 --log-file="$logs/$name.log" \
-    "$@" >"$logs/$name.out" 2>&1
+  valgrind --tool=memcheck "${options[@]}" --suppressions=tests/memcheck/valgrind.supp \
+    --log-file="$logs/$name.log" "$@" >"$logs/$name.out" 2>&1
   local rc=$?
   local summary
   summary=$(sed -n 's/^==[0-9]*== ERROR SUMMARY: //p' "$logs/$name.log" | tail -1)
@@ -52,7 +54,7 @@ memcheck() {
     echo "$name: FAILED, exit status $rc where $expected was expected; see $logs/$name.out"
     status=1
   else
-    echo "$name: $summary; $(grep -E 'definitely lost|indirectly lost' "$logs/$name.log" | tail -2 |
+    echo "$name: $summary; $(grep -E 'definitely lost:|indirectly lost:|All heap blocks were freed' "$logs/$name.log" |
       sed 's/^==[0-9]*== *//' | tr -s ' ' | paste -sd ';' -)"
   fi
 }
@@ -66,11 +68,20 @@ memcheck render 0 "$build/tools/vekhost/vekhost" render "$run/lifecycle.scene" -
 # shellcheck disable=SC2086
 memcheck check "0 1" "$build/tools/vekhost/vekhost" check $sounds --extensions "$extensions"
 memcheck info 0 "$build/tools/vekhost/vekhost" info --extensions "$extensions"
-VEK_EXTENSIONS_DIR=$extensions memcheck module-tests 0 "$build/tests/test_modules"
 
 # The render must have done what the scene asks: run every line to its end.
 if ! grep -q '^vekhost: rendered ' "$logs/render.out"; then
   echo "render: the scene was not rendered; see $logs/render.out"
   status=1
 fi
+
+# Every test under valgrind, as CTest runs it (with each test's environment);
+# a memory error fails the test through valgrind's exit status. CTest's
+# memcheck mode asks for a dashboard configuration that this project has no
+# use for, and says so.
+echo "== the test suite under valgrind memcheck"
+ctest --test-dir "$build" -T memcheck --overwrite MemoryCheckCommand="$(command -v valgrind)" \
+  --overwrite "MemoryCheckCommandOptions=${options[*]}" \
+  --overwrite MemoryCheckSuppressionFile="$here/tests/memcheck/valgrind.supp" >"$logs/ctest.out" 2>&1 || status=1
+grep -v -e 'DartConfiguration.tcl' -e '^ *Site: *$' -e '^ *Build name: ' "$logs/ctest.out"
 exit $status

@@ -24,9 +24,9 @@ status=0
 scratch=${FUZZ_TMPDIR:-/dev/shm}
 [ -d "$scratch" ] && [ -w "$scratch" ] || scratch=${TMPDIR:-/tmp}
 
-# Decode holds what libsndfile announces, up to the 4 GB that its 32-bit
-# size can count (calloc'd, so untouched pages cost nothing); libFuzzer would
-# take the larger of those for a leak of memory.
+# Decode holds what libsndfile announces, below the 3 GB that the test heap
+# hands out at most, as a 32-bit process would (calloc'd, so untouched pages
+# cost nothing); libFuzzer would take the larger of those for a leak of memory.
 options_of() {
   case $1 in
     decode) echo "-malloc_limit_mb=4400 -rss_limit_mb=4096" ;;
