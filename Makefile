@@ -1,5 +1,5 @@
 # The project's commands. `make demo` and `make test` do all the set-up they need.
-.PHONY: all setup build host linux32 win32 test test-host test-linux32 test-win32 demo demo-win32 bench fuzz clean
+.PHONY: all setup build host linux32 win32 memcheck test test-host test-linux32 test-win32 demo demo-win32 bench fuzz check-memory clean
 
 all: build
 
@@ -20,10 +20,16 @@ win32: setup
 	@cmake --preset win32 >/dev/null
 	@cmake --build --preset win32
 
-test: build
+# The host part of the tests ends with `make check-memory`'s runs (about a
+# minute), on the memcheck build.
+memcheck: setup
+	@cmake --preset memcheck >/dev/null
+	@cmake --build --preset memcheck
+
+test: build memcheck
 	@bash scripts/run-tests.sh
 
-test-host: host
+test-host: host memcheck
 	@bash scripts/run-tests.sh host
 
 test-linux32: linux32
@@ -52,6 +58,11 @@ fuzz: setup
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 	@bash scripts/fuzz.sh
+
+# valgrind's memcheck over the host's whole life cycle through vekhost and the
+# stand-ins, on a build without sanitizers: scripts/check-memory.sh.
+check-memory: memcheck
+	@bash scripts/check-memory.sh
 
 clean:
 	rm -rf build dist out

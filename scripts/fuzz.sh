@@ -12,7 +12,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-all_targets="wave_stream decode capture extension_list file_type_line"
+all_targets="wave_stream decode capture extension_list file_type_line plugin_info scene"
 targets=${*:-$all_targets}
 seconds=${FUZZ_SECONDS:-60}
 runs=${FUZZ_RUNS:--1}
@@ -24,9 +24,9 @@ status=0
 scratch=${FUZZ_TMPDIR:-/dev/shm}
 [ -d "$scratch" ] && [ -w "$scratch" ] || scratch=${TMPDIR:-/tmp}
 
-# Decode holds what libsndfile announces, up to the 4 GB that its 32-bit
-# size can count (calloc'd, so untouched pages cost nothing); libFuzzer would
-# take the larger of those for a leak of memory.
+# Decode holds what libsndfile announces, below the 3 GB that the test heap
+# hands out at most, as a 32-bit process would (calloc'd, so untouched pages
+# cost nothing); libFuzzer would take the larger of those for a leak of memory.
 options_of() {
   case $1 in
     decode) echo "-malloc_limit_mb=4400 -rss_limit_mb=4096" ;;
@@ -40,7 +40,7 @@ options_of() {
 product_coverage() {
   TMPDIR=$scratch "$bin/fuzz_$1" -runs=0 -print_coverage=1 $(options_of "$1") "tests/fuzz/corpus/$1" 2>&1 |
     sed -n 's/^\(UN\)\{0,1\}COVERED_FUNC: hits: [0-9]* edges: \([0-9]*\)\/\([0-9]*\) .* \([^ ]*\):[0-9]*$/\4 \2 \3/p' |
-    sed -n "s#^$here/\(advsound\|wave\|engineer\|editlib\|framework\|platform\)/#\1/#p" |
+    sed -n "s#^$here/\(advsound\|wave\|engineer\|editlib\|framework\|platform\|kit\|tools/vekhost\)/#\1/#p" |
     awk '{ hit[$1] += $2; all[$1] += $3 }
          END { for (f in hit) if (hit[f] > 0) printf "%s %d/%d  ", f, hit[f], all[f] }'
 }
@@ -57,7 +57,7 @@ for t in $targets; do
   TMPDIR=$scratch nice "$bin/fuzz_$t" -max_total_time="$seconds" -runs="$runs" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$findings/" $(options_of "$t") "$work" "$saved" "$seeds" >"$log" 2>&1
   rc=$?
-  grep -E '^INFO: Loaded|^#[0-9]+ +(INITED|DONE)|^Done|^stat::number_of_executed_units|ERROR|SUMMARY' "$log" | tail -8
+  grep -E '^INFO: Loaded|^#[0-9]+[[:space:]]+(INITED|DONE)|^Done|^stat::number_of_executed_units|ERROR|SUMMARY' "$log" | tail -8
   found=$(find "$findings" -type f | wc -l)
   if [ $rc -ne 0 ] || [ "$found" -ne 0 ]; then
     echo "$t: FAILED (exit $rc), inputs in $findings, output in $log"
@@ -67,9 +67,10 @@ for t in $targets; do
   TMPDIR=$scratch nice "$bin/fuzz_$t" -merge=1 $(options_of "$t") "$saved" "$work" >>"$log" 2>&1 || status=1
   after=$(find "$saved" -type f | wc -l)
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | head -1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | head -1)
   counters=$(sed -n 's/^INFO: Loaded [0-9]* modules *(\([0-9]*\) inline 8-bit counters).*/\1/p' "$log" | head -1)
-  cov=$(grep -E '^#[0-9]+ +DONE' "$log" | head -1 | sed -n 's/.*cov: \([0-9]*\) ft: \([0-9]*\).*/\1 edges, \2 features/p')
-  summary+=("$t: ${execs:-?} executions, $found findings, coverage ${cov:-?} of ${counters:-?} instrumented edges, saved corpus $before -> $after")
+  cov=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | head -1 | sed -n 's/.*cov: \([0-9]*\) ft: \([0-9]*\).*/\1 edges, \2 features/p')
+  summary+=("$t: ${execs:-?} executions (${rate:-?}/s), $found findings, coverage ${cov:-?} of ${counters:-?} instrumented edges, saved corpus $before -> $after")
   summary+=("  product code reached by the saved corpus: $(product_coverage "$t")")
 done
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the test suites: host (64-bit Linux, ASan/UBSan/LeakSanitizer) and
+# Runs the test suites: host (64-bit Linux, ASan/UBSan/LeakSanitizer, then
+# valgrind's memcheck on the memcheck build: scripts/check-memory.sh) and
 # linux32 (32-bit Linux, ASan/UBSan) here, and win32 in the guest
 # (scripts/guest/), where Wine runs the Windows programs on the real dist/.
 set -uo pipefail
@@ -12,6 +13,9 @@ status=0
 
 run_host() {
   ctest --test-dir build/host --output-on-failure || status=1
+  # valgrind's memcheck over the host's life cycle and the suite, on the
+  # build without sanitizers (build/memcheck).
+  bash scripts/check-memory.sh || status=1
 }
 
 run_linux32() {

@@ -71,6 +71,9 @@ struct PlayCase {
     std::vector<std::string> calls;
 };
 
+// GoogleTest would otherwise print the case's bytes, its padding among them.
+void PrintTo(const PlayCase& c, std::ostream* out) { *out << "action " << c.code; }
+
 // Volume and pan go before PrepareDeck, the frequency after it; everything is
 // divided by 1000 and nothing is clamped; loops below 1 play once.
 const PlayCase kPlays[] = {

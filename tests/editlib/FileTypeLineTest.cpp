@@ -53,6 +53,9 @@ struct LineCase {
     std::vector<std::string> entries;
 };
 
+// GoogleTest would otherwise print the case's bytes, a string's unused ones among them.
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
 class StoreLine : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(StoreLine, GivesTheEntriesAndWritesNothingElse) {

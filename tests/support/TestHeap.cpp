@@ -59,9 +59,15 @@ void NoteFree(size_t size) {
     g_totals.liveBytes -= size;
 }
 
+// The product is always a 32-bit process, which can never hold a block of
+// 3 GB; a 64-bit test build refuses such blocks too, so that every build
+// meets the failures the product meets, whatever heap lies below (valgrind's
+// hands them out, AddressSanitizer's refuses them only when told to).
+constexpr uint64_t kLargestBlock = uint64_t(3) << 30;
+
 // A request that the prefix would carry past the end of size_t cannot be met
 // (on a 32-bit build a size near 4 GB would otherwise wrap to a tiny block).
-bool TooLarge(size_t size) { return size > SIZE_MAX - sizeof(Prefix); }
+bool TooLarge(size_t size) { return size > SIZE_MAX - sizeof(Prefix) || uint64_t(size) >= kLargestBlock; }
 
 void* Take(size_t size, bool zeroed) {
     if (FailsNow() || TooLarge(size)) return nullptr;

@@ -240,7 +240,10 @@ protected:
 
 #if defined(VEKHOST_HAVE_SDL2)
 // SDL's disk driver writes what the device is given into a file, as fast as
-// it comes: what was heard must be the render's samples, then silence.
+// it comes: what was heard must be the render's samples, then silence. SDL
+// opens a device paused and plays silence of its own until it is started;
+// on a slow machine (valgrind) some may come before the render's first
+// frame, so the render is looked for after whole frames of such silence.
 TEST_F(Play, TheDeviceHearsExactlyWhatRenderWrites) {
     const std::string heard = folder_ / "heard.raw";
     SetEnvironment("SDL_AUDIODRIVER", "disk");
@@ -256,9 +259,17 @@ TEST_F(Play, TheDeviceHearsExactlyWhatRenderWrites) {
     const std::vector<uint8_t> sound(rendered.begin() + 44, rendered.end());
     const std::vector<uint8_t> device = ReadBytes(heard);
     ASSERT_EQ(sound.size(), 13230u * 4) << "three passes of 100 ms";
-    ASSERT_GE(device.size(), sound.size());
-    EXPECT_TRUE(std::equal(sound.begin(), sound.end(), device.begin())) << "the render's samples, in order";
-    EXPECT_TRUE(std::all_of(device.begin() + std::ptrdiff_t(sound.size()), device.end(),
+    const auto firstSound = [](const std::vector<uint8_t>& bytes) {
+        return size_t(std::find_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0; }) - bytes.begin());
+    };
+    ASSERT_LT(firstSound(sound), sound.size());
+    ASSERT_GE(firstSound(device), firstSound(sound));
+    const size_t paused = firstSound(device) - firstSound(sound);
+    EXPECT_EQ(paused % 4, 0u) << "whole frames of silence before the render";
+    ASSERT_GE(device.size(), paused + sound.size());
+    EXPECT_TRUE(std::equal(sound.begin(), sound.end(), device.begin() + std::ptrdiff_t(paused)))
+        << "the render's samples, in order";
+    EXPECT_TRUE(std::all_of(device.begin() + std::ptrdiff_t(paused + sound.size()), device.end(),
                             [](uint8_t b) { return b == 0; }))
         << "then only silence";
 }
