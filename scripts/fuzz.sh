@@ -7,6 +7,8 @@
 # corpus, which `make test` replays on every build. A crash, a leak or a
 # timeout stops that target with the input in build/fuzz/findings/<target>/
 # and fails the run. The full output of each is in build/fuzz/logs/.
+# FUZZ_LANE=NAME keeps a run's work, findings and log apart (…/<target>-NAME),
+# so that a second run of the same target can use the other core.
 #
 #   scripts/fuzz.sh [TARGET...]     all targets unless named
 set -uo pipefail
@@ -47,10 +49,11 @@ product_coverage() {
 
 summary=()
 for t in $targets; do
-  seeds=build/fuzz/seeds/$t work=build/fuzz/work/$t findings=build/fuzz/findings/$t saved=tests/fuzz/corpus/$t
+  run=$t${FUZZ_LANE:+-$FUZZ_LANE}
+  seeds=build/fuzz/seeds/$run work=build/fuzz/work/$run findings=build/fuzz/findings/$run saved=tests/fuzz/corpus/$t
   rm -rf "${seeds:?}" "${work:?}" "${findings:?}"
   mkdir -p "$seeds" "$work" "$findings" "$saved" build/fuzz/logs
-  log=build/fuzz/logs/$t.log
+  log=build/fuzz/logs/$run.log
   "$bin/replay_$t" --write-seeds "$seeds" >/dev/null || { echo "$t: the seeds could not be written"; status=1; continue; }
   echo "== fuzzing $t for ${seconds}s${FUZZ_RUNS:+ or $runs runs}"
   # shellcheck disable=SC2046
