@@ -29,9 +29,12 @@ scratch=${FUZZ_TMPDIR:-/dev/shm}
 # Decode holds what libsndfile announces, below the 3 GB that the test heap
 # hands out at most, as a 32-bit process would (calloc'd, so untouched pages
 # cost nothing); libFuzzer would take the larger of those for a leak of memory.
+# Debian's mpg123 prints its complaints about every damaged frame to stderr,
+# gigabytes in an hour: the target's stderr goes, libFuzzer's and the
+# sanitizers' reports stay (a failed check still shows as its abort's stack).
 options_of() {
   case $1 in
-    decode) echo "-malloc_limit_mb=4400 -rss_limit_mb=4096" ;;
+    decode) echo "-malloc_limit_mb=4400 -rss_limit_mb=4096 -close_fd_mask=2" ;;
     *) echo "" ;;
   esac
 }
