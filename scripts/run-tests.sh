@@ -19,15 +19,14 @@ run_host() {
 }
 
 run_linux32() {
+  # CTest runs every program through scripts/i386-run.sh (the build's
+  # emulator), which takes the native or the emulated path.
   if i386_emulated; then
-    # LeakSanitizer stops the process's threads with ptrace, which qemu's
-    # user-mode emulator does not offer: it would hang at exit.
-    echo "NOTE: 32-bit programs run under qemu's user-mode emulator here; LeakSanitizer is off for this suite."
-    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-      ctest --test-dir build/linux32 --output-on-failure || status=1
+    echo "NOTE: 32-bit programs run under qemu's user-mode emulator here (3 GB address space, LeakSanitizer off)."
   else
-    ctest --test-dir build/linux32 --output-on-failure || status=1
+    echo "NOTE: 32-bit programs run natively here; VEK_I386=emulated runs them under qemu's user-mode emulator."
   fi
+  ctest --test-dir build/linux32 --output-on-failure || status=1
 }
 
 # The demo scene rendered from the same sounds by every build must come out
@@ -37,19 +36,18 @@ run_linux32() {
 # codec fixtures with its decodes of them, which the win32 suite's decodes
 # are compared with (codecs/).
 compare=build/compare
+# render_linux BUILD [LAUNCHER]
 render_linux() {
-  local build=$1
-  ASAN_OPTIONS=${ASAN_OPTIONS:-}${2:+${ASAN_OPTIONS:+:}$2} "$build/tools/vekhost/vekhost" render \
+  local build=$1; shift
+  "$@" "$build/tools/vekhost/vekhost" render \
     "$compare/demo.scene" -o "$compare/$(basename "$build").wav" --extensions "$build/dist/Extensions" >/dev/null
 }
 prepare_comparison() {
   rm -rf "$compare"
   mkdir -p "$compare/codecs"
   cp tools/vekhost/demo/demo.scene "$compare/"
-  local linux32_options=""
-  i386_emulated && linux32_options=detect_leaks=0
   build/host/tools/vekhost/vekhost-sounds "$compare" >/dev/null &&
-    render_linux build/host && render_linux build/linux32 "$linux32_options" &&
+    render_linux build/host && render_linux build/linux32 scripts/i386-run.sh &&
     build/host/testing/vek-codec-fixtures "$compare/codecs"
 }
 
