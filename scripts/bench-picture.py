@@ -24,7 +24,12 @@ import matplotlib
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 
-BUILD_STYLES = {"64-bit": "-", "32-bit": "--"}
+
+
+def build_styles(times):
+    """The builds measured, each with its line style: the 64-bit build solid, the
+    32-bit one (native, or "32-bit emulated" under qemu) dashed."""
+    return [(build, "-" if build == "64-bit" else "--") for build in sorted(times)]
 
 PLAY_CURVES = [
     ("PlayCached", "play of one of 10 IDs in turn", "tab:blue"),
@@ -65,7 +70,7 @@ def curve(axes, points, label, colour, style, scale=1.0):
 
 
 def play_panel(axes, times):
-    for build, style in BUILD_STYLES.items():
+    for build, style in build_styles(times):
         for name, label, colour in PLAY_CURVES:
             curve(axes, times[build][name], f"{label} ({build})", colour, style)
         anchor = times[build]["PlayCached"].get(10)
@@ -80,7 +85,7 @@ def play_panel(axes, times):
 
 
 def capture_panel(axes, times):
-    for build, style in BUILD_STYLES.items():
+    for build, style in build_styles(times):
         for name, label, colour in CAPTURE_CURVES:
             curve(axes, times[build][name], f"{label} ({build})", colour, style, scale=1e-6)
     axes.set_xscale("log")
@@ -92,7 +97,7 @@ def capture_panel(axes, times):
 
 def mixing_panel(axes, times):
     drawn = False
-    for build, style in BUILD_STYLES.items():
+    for build, style in build_styles(times):
         points = {decks: 1e9 / ns for decks, ns in times[build]["MixDecks"].items() if ns > 0}
         drawn |= curve(axes, points, f"mixing 44.1 kHz stereo ({build})", "tab:cyan", style)
         for name, label, colour in MIX_PARTS:

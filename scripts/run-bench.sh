@@ -39,8 +39,10 @@ for entry in json.load(open(sys.argv[1])):
 EOF
 }
 
+# run_build BUILD TITLE [LAUNCHER]
 run_build() {
   local build=$1 title=$2 dir="$here/build/$1" found=0
+  shift 2
   echo "=== $title"
   cat "$dir/bench/build.txt"
   echo "flags:        $(compiler_flags "$dir")"
@@ -48,7 +50,7 @@ run_build() {
     [ -x "$b" ] || continue
     found=1
     echo "== $(basename "$b")"
-    "$b" --benchmark_counters_tabular=true
+    "$@" "$b" --benchmark_counters_tabular=true
   done
   [ $found = 1 ] || { echo "no benchmarks built in build/$build"; return 1; }
 }
@@ -56,9 +58,12 @@ run_build() {
 run_build bench "64-bit Linux (x86_64)"
 echo
 if i386_emulated; then
-  run_build bench32 "32-bit Linux, under qemu's user-mode emulator (ratios compare code paths, not native speed)"
+  # Shown, but not held to the targets: an emulator's speed is not the build's.
+  VEK_BENCH_EMULATED=1 run_build bench32 \
+    "32-bit Linux, under qemu's user-mode emulator (ratios compare code paths, not native speed; targets not counted)" \
+    "$here/scripts/i386-run.sh"
 else
-  run_build bench32 "32-bit Linux (-m32)"
+  run_build bench32 "32-bit Linux (-m32)" "$here/scripts/i386-run.sh"
 fi
 
 echo

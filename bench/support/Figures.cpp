@@ -156,6 +156,12 @@ private:
         return AtLeast(figure) ? anchor / mine->cpu : mine->cpu / anchor;
     }
 
+    // Under an emulator a figure compares code paths, not native speed.
+    static const char* Verdict(const Figure& figure, double ratio) {
+        if (Emulated()) return "not counted (emulated)";
+        return Met(figure, ratio) ? "met" : "NOT MET";
+    }
+
     static bool Met(const Figure& figure, double ratio) {
         if (ratio < 0) return false;
         return AtLeast(figure) ? ratio >= figure.target : ratio <= figure.target;
@@ -175,7 +181,7 @@ private:
                         UnitText(figure).c_str());
         }
         if (figure.target > 0)
-            std::printf("  target %-22s %s\n", TargetText(figure).c_str(), Met(figure, ratio) ? "met" : "NOT MET");
+            std::printf("  target %-22s %s\n", TargetText(figure).c_str(), Verdict(figure, ratio));
         else
             std::printf("  (a part, no target)\n");
     }
@@ -195,7 +201,7 @@ private:
             if (ratio >= 0) std::snprintf(value, sizeof value, "%.3f", ratio);
             std::fprintf(table, "%s,%s,%s,%s,%s\n", CsvField(std::string(BuildName()) + ": " + figure.title).c_str(),
                          value, CsvField(figure.anchorText).c_str(), CsvField(TargetText(figure)).c_str(),
-                         Met(figure, ratio) ? "yes" : "no");
+                         Emulated() ? "not counted" : Met(figure, ratio) ? "yes" : "no");
         }
         std::fclose(table);
     }
@@ -227,7 +233,15 @@ bool Given(const std::vector<char*>& args, const char* flag) {
 
 }  // namespace
 
-const char* BuildName() { return sizeof(void*) == 8 ? "64-bit" : "32-bit"; }
+bool Emulated() {
+    const char* emulated = std::getenv("VEK_BENCH_EMULATED");
+    return emulated != nullptr && std::strcmp(emulated, "1") == 0;
+}
+
+const char* BuildName() {
+    if (sizeof(void*) == 8) return "64-bit";
+    return Emulated() ? "32-bit emulated" : "32-bit";
+}
 
 int RunBenchmarks(int argc, char** argv, const Figure* figures, size_t count) {
     MapEveryLargeBlockFreshly();

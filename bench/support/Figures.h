@@ -43,7 +43,11 @@ int RunBenchmarks(int argc, char** argv, const Figure (&figures)[N]) {
     return RunBenchmarks(argc, argv, figures, N);
 }
 
-// "64-bit" or "32-bit": the build the program is.
+// Whether the program runs under an emulator (VEK_BENCH_EMULATED=1, set by
+// scripts/run-bench.sh): its figures are shown, but not held to their targets.
+bool Emulated();
+
+// "64-bit", "32-bit" or "32-bit emulated": the build the program is.
 const char* BuildName();
 
 }  // namespace vekbench
