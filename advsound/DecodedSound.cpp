@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "advsound/Samples16.h"
 #include "platform/Heap.h"
 
 namespace vek {
@@ -33,14 +34,16 @@ int64_t BytesPerSecondOf(const SF_INFO& info) {
 }
 
 // Each call asks for everything still missing; a call that delivers nothing
-// ends the read, and what was not delivered stays silent.
-void ReadAllSamples(SNDFILE* file, int16_t* samples, int64_t total) {
+// ends the read, and what was not delivered stays silent. Answers the
+// samples delivered.
+int64_t ReadAllSamples(SNDFILE* file, const SF_INFO& info, int16_t* samples, int64_t total) {
     int64_t read = 0;
     while (read < total) {
-        const sf_count_t got = sf_read_short(file, samples + read, total - read);
+        const sf_count_t got = ReadSamples16(file, info, samples + read, total - read);
         if (got <= 0) break;
         read += got;
     }
+    return read;
 }
 
 }  // namespace
@@ -57,16 +60,26 @@ void DecodedSound::Decode(const char* path) {
 
     const int64_t bytes = DecodedBytesOf(info);
     const int64_t rate = BytesPerSecondOf(info);
-    if (bytes < 0 || rate < 0) {
+    if (bytes <= 0 || rate < 0) {
         sf_close(file);
         return;
     }
-    if (bytes > 0) {
-        data = static_cast<uint8_t*>(heap::AllocateZeroed(size_t(bytes)));
-        if (data == nullptr) {
-            sf_close(file);
-            return;
-        }
+    data = static_cast<uint8_t*>(heap::AllocateZeroed(size_t(bytes)));
+    if (data == nullptr) {
+        sf_close(file);
+        return;
+    }
+    // From the first frame, as the disk stream reads after its open: on a file
+    // damaged after its first frames libsndfile's FLAC reader delivers
+    // nothing until it has been seeked.
+    sf_seek(file, 0, SEEK_SET);
+    const int64_t read = ReadAllSamples(file, info, reinterpret_cast<int16_t*>(data), int64_t(info.frames) * info.channels);
+    sf_close(file);
+    // A file of which not one whole frame decodes is refused, as the cache's
+    // capture refuses a stream that delivers none: no silent stand-in.
+    if (read < info.channels) {
+        Release();
+        return;
     }
     sampleRate = info.samplerate;
     channels = info.channels;
@@ -74,8 +87,6 @@ void DecodedSound::Decode(const char* path) {
     bytesPerSecond = int32_t(rate);
     dataSize = uint32_t(bytes);
     lastDeck = -1;
-    if (bytes > 0) ReadAllSamples(file, reinterpret_cast<int16_t*>(data), int64_t(info.frames) * info.channels);
-    sf_close(file);
     loaded = true;
 }
 

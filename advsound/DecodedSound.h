@@ -23,7 +23,8 @@ struct DecodedSound {
 
     // Fills the sound from a file libsndfile can read; `loaded` tells whether
     // it worked. A file that delivers less than it announced leaves a silent
-    // tail. A refused file leaves nothing allocated.
+    // tail; one that delivers no whole frame (an empty file among them) is
+    // refused. A refused file leaves nothing allocated.
     void Decode(const char* path);
     // Frees the PCM only; the object belongs to its owner.
     void Release();

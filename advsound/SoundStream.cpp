@@ -8,6 +8,7 @@
 
 #include "platform/Heap.h"
 
+#include "advsound/Samples16.h"
 #include "engineer/StreamBlocks.h"
 #include "kit/MemorySource.h"
 #include "kit/StreamStatus.h"
@@ -41,8 +42,8 @@ void FreeReadAhead(SoundStream& state) {
     DropReadAhead(state);
 }
 
-// One pass over the open file, in whole 16-bit samples converted by
-// libsndfile, a block ahead of the reads.
+// One pass over the open file, in whole 16-bit samples (ReadSamples16), a
+// block ahead of the reads.
 struct DiskSource {
     SoundStream& state;
 
@@ -60,7 +61,7 @@ struct DiskSource {
 
 private:
     bool ReadBlock() {
-        const sf_count_t got = sf_read_short(state.file, state.readAhead, ReadAheadSamplesOf(state.info));
+        const sf_count_t got = ReadSamples16(state.file, state.info, state.readAhead, ReadAheadSamplesOf(state.info));
         state.readAheadAt = 0;
         state.readAheadBytes = got > 0 ? uint32_t(got) * kDiskBytesPerSample : 0;
         return state.readAheadBytes != 0;

@@ -5,6 +5,7 @@
 
 #include "Fixtures.h"
 #include "advsound/DecodedSound.h"
+#include "testing/CodecFixtures.h"
 
 namespace {
 
@@ -23,15 +24,15 @@ const FormatCase kFormats[] = {
     {"Wave16StereoOneSecond", "a.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 44100}, 176400, 176400},
     {"Wave8BitMono", "b.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 22050, 2205}, 4410, 44100},
     {"Wave24BitStereo", "c.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 48000, 480}, 1920, 192000},
-    {"WaveFloatStereo", "d.wav", {SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, 1000}, 4000, 176400},
     {"Aiff16Mono", "e.aiff", {SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 11025, 999}, 1998, 22050},
     {"Aiff24Stereo", "f.aiff", {SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 2, 44100, 300}, 1200, 176400},
 };
 
 class DecodeFormats : public ::testing::TestWithParam<FormatCase> {};
 
-// Whatever the container and encoding, the sound is libsndfile's 16-bit
-// conversion of the whole file.
+// Whatever the container and integer encoding, the sound is libsndfile's
+// 16-bit conversion of the whole file. (Float codings are converted by the
+// engineer itself: SoundStreamTest's loud and float files.)
 TEST_P(DecodeFormats, ComesOutAsLibsndfiles16BitSamples) {
     const FormatCase& c = GetParam();
     advtest::TempDir dir;
@@ -58,16 +59,26 @@ TEST_P(DecodeFormats, ComesOutAsLibsndfiles16BitSamples) {
 INSTANTIATE_TEST_SUITE_P(Formats, DecodeFormats, ::testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Decode, FileWithoutFramesIsAnEmptyLoadedSound) {
+// A file of which not one whole frame decodes is refused, not kept as
+// silence: one without frames, and a FLAC file cut before its first frame
+// ends (libsndfile opens it and announces its frames, then reads none).
+TEST(Decode, FilesOfWhichNothingDecodesAreRefused) {
     advtest::TempDir dir;
-    const std::string path = dir.Path("empty.wav");
-    ASSERT_TRUE(advtest::WriteSound(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 0}));
-    DecodedSound sound;
-    sound.Decode(path.c_str());
-    EXPECT_TRUE(sound.loaded);
-    EXPECT_EQ(sound.dataSize, 0u);
-    EXPECT_EQ(sound.bytesPerSecond, 176400);
-    sound.Release();
+    const std::string empty = dir.Path("empty.wav");
+    ASSERT_TRUE(advtest::WriteSound(empty, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 0}));
+    const std::string whole = dir.Path("whole.flac");
+    ASSERT_TRUE(advtest::WriteSound(whole, {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100, 7459}));
+    std::vector<uint8_t> bytes = vek::testing::ReadFileBytes(whole);
+    bytes.resize(bytes.size() / 2);
+    const std::string cut = dir.Write("cut.flac", bytes);
+    ASSERT_TRUE(advtest::DecodeWithLibsndfile(cut).empty()) << "the cut file must decode nothing";
+
+    for (const std::string& path : {empty, cut}) {
+        DecodedSound sound;
+        sound.Decode(path.c_str());
+        EXPECT_FALSE(sound.loaded) << path;
+        EXPECT_EQ(sound.data, nullptr) << path;
+    }
 }
 
 // A file that announces more frames than it holds keeps the announced size;

@@ -25,13 +25,17 @@ namespace advtest {
 namespace fs = std::filesystem;
 
 
+// Every format's conversion shows on a ramp, and no two channels look alike.
+std::vector<int16_t> RampSamples(const SoundShape& shape) {
+    std::vector<int16_t> samples(size_t(shape.frames * shape.channels));
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(uint16_t(i * 977 + (i % shape.channels) * 4099));
+    return samples;
+}
+
 bool WriteSound(const std::string& path, const SoundShape& shape) {
     SNDFILE* file = vek::testing::OpenSoundForWriting(path, shape.format, shape.channels, shape.sampleRate);
     if (file == nullptr) return false;
-    // A ramp per channel that crosses the whole 16-bit range, so that every
-    // format's conversion shows and no two channels look alike.
-    std::vector<int16_t> samples(size_t(shape.frames * shape.channels));
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(uint16_t(i * 977 + (i % shape.channels) * 4099));
+    const std::vector<int16_t> samples = RampSamples(shape);
     const sf_count_t written = sf_write_short(file, samples.data(), sf_count_t(samples.size()));
     sf_close(file);
     return written == sf_count_t(samples.size());
@@ -47,6 +51,28 @@ std::vector<int16_t> DecodeWithLibsndfile(const std::string& path) {
     samples.resize(size_t(std::max<sf_count_t>(got, 0)));
     sf_close(file);
     return samples;
+}
+
+std::vector<float> DecodeFloatsWithLibsndfile(const std::string& path) {
+    SF_INFO info;
+    std::memset(&info, 0, sizeof info);
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) return {};
+    std::vector<float> samples(size_t(info.frames * info.channels));
+    const sf_count_t got = sf_read_float(file, samples.data(), sf_count_t(samples.size()));
+    samples.resize(size_t(std::max<sf_count_t>(got, 0)));
+    sf_close(file);
+    return samples;
+}
+
+bool WriteLoudSquare(const std::string& path, int format) {
+    constexpr int kRate = 48000, kChannels = 2, kFrames = kRate / 4, kHalfPeriod = kRate / 441 / 2;
+    SNDFILE* file = vek::testing::OpenSoundForWriting(path, format, kChannels, kRate);
+    if (file == nullptr) return false;
+    std::vector<float> samples(size_t(kFrames) * kChannels);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = (i / kChannels / kHalfPeriod) % 2 == 0 ? 1.0f : -1.0f;
+    const sf_count_t written = sf_write_float(file, samples.data(), sf_count_t(samples.size()));
+    return sf_close(file) == 0 && written == sf_count_t(samples.size());
 }
 
 std::vector<uint8_t> BytesOf(const std::vector<int16_t>& samples) {

@@ -31,12 +31,21 @@ struct SoundShape {
     int64_t frames = 4410;
 };
 
-// Writes a file of recognisable samples; false when libsndfile cannot write
-// that format.
+// The recognisable samples WriteSound writes for a shape: a ramp per channel
+// that crosses the whole 16-bit range.
+std::vector<int16_t> RampSamples(const SoundShape& shape);
+// Writes a file of RampSamples; false when libsndfile cannot write that
+// format.
 bool WriteSound(const std::string& path, const SoundShape& shape);
 // Every sample libsndfile decodes from the file as 16-bit, as the engineer
-// should deliver it (empty when it refuses the file).
+// delivers integer codings (empty when it refuses the file).
 std::vector<int16_t> DecodeWithLibsndfile(const std::string& path);
+// Every sample libsndfile decodes from the file as float, unscaled.
+std::vector<float> DecodeFloatsWithLibsndfile(const std::string& path);
+// A full-scale square wave of 441 Hz, 0.25 s of 48 kHz stereo: lossy coders
+// overshoot its edges past full scale. False when libsndfile cannot write
+// the format.
+bool WriteLoudSquare(const std::string& path, int format);
 std::vector<uint8_t> BytesOf(const std::vector<int16_t>& samples);
 void WriteText(const std::string& path, const std::string& text);
 // A FLAC file whose stream description announces `announcedFrames`, whatever

@@ -411,7 +411,7 @@ TEST(SoundCacheAdd, NewestEntryWinsWhileOlderStreamsKeepTheirSound) {
 }
 
 // A capture through this engineer's own streams, disk-reading or decoded
-// whole, holds what libsndfile decodes from the file.
+// whole, holds what libsndfile decodes from a file of integer samples.
 TEST(SoundCacheAdd, CapturesThroughTheEnginesOwnFileStreams) {
     struct Case {
         const char* file;
@@ -423,7 +423,6 @@ TEST(SoundCacheAdd, CapturesThroughTheEnginesOwnFileStreams) {
         {"a.aiff", {SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 44100, 4410}, true},
         {"b.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 22050, 2205}, false},
         {"c.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 48000, 960}, true},
-        {"d.wav", {SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 8000, 800}, false},
     };
     for (const Case& c : cases) {
         advtest::TempDir dir;

@@ -2,6 +2,8 @@
 // or from disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -11,6 +13,7 @@
 #include "advsound/SoundStream.h"
 #include "engineer/EngineerFactory.h"
 #include "kit/StreamStatus.h"
+#include "testing/CodecFixtures.h"
 #include "tests/support/TestHeap.h"
 
 namespace {
@@ -117,29 +120,21 @@ TEST(MemoryRead, PassesOverTheDataAsLoopsAllow) {
     }
 }
 
-// No data and endless loops: nothing can ever fill the buffer, and the read
-// still returns. The cache keeps no empty sound, but a caching file stream
-// holds whatever its file decodes to, here no frame at all.
-TEST(MemoryRead, EmptySoundWithEndlessLoopsReturns) {
+// A caching file stream holds what its file decodes to; a file without a
+// frame gives no stream at all, as the cache keeps no empty sound. (The disk
+// stream over such a file, with endless loops, is DiskRead's.)
+TEST(MemoryRead, ACachingStreamOverAFileWithoutFramesIsRefused) {
     advtest::TempDir dir;
     const std::string path = dir.Path("empty.wav");
     ASSERT_TRUE(advtest::WriteSound(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 0}));
-    FileBench files(true);
-    StreamRecord* stream = files.Make(path);
+    FileBench caching(true);
+    EXPECT_EQ(caching.Make(path), nullptr);
+    FileBench disk(false);
+    StreamRecord* stream = disk.Make(path);
     ASSERT_NE(stream, nullptr);
-    ASSERT_EQ(vek::SoundStreamOf(stream)->sound->dataSize, 0u);
-    stream->loopsLeft = -1;
-    ASSERT_EQ(stream->open(stream), 0);
-    EXPECT_EQ(ReadBytes(stream, 64).size(), 0u);
-    EXPECT_EQ(stream->ended, 0);
-    stream->loopsLeft = 0;
-    EXPECT_EQ(ReadBytes(stream, 64).size(), 0u);
-    EXPECT_EQ(stream->ended, 1);
     stream->release(stream);
 }
 
-// A memory seek lands on a whole frame below the time's byte position; one at
-// or past the end is dropped and the stream goes on where it was.
 TEST(MemorySeek, LandsOnWholeFramesAndDropsPositionsPastTheEnd) {
     struct Case {
         const char* name;
@@ -310,6 +305,89 @@ TEST(FileStream, ReadsWhatLibsndfileDecodesFromMemoryOrFromDisk) {
         ASSERT_EQ(stream->open(stream), 0);
         EXPECT_EQ(ReadBytes(stream, 400), std::vector<uint8_t>(expected.begin(), expected.begin() + 400));
         stream->release(stream);
+    }
+}
+
+// Lossy decoders overshoot full scale at a loud square wave's edges. Beyond
+// full scale every stream gives full scale of the decoded value's own sign,
+// never a wrapped sample of the other; elsewhere libsndfile's own 16-bit
+// conversion, within its rounding of the product in float.
+TEST(FileStream, LoudLossyFilesClipAtFullScaleInsteadOfWrapping) {
+    struct Case {
+        const char* file;
+        int format;
+    };
+    const Case cases[] = {{"loud.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+                          {"loud.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS},
+                          {"loud.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}};
+    advtest::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir.Path(c.file);
+        ASSERT_TRUE(advtest::WriteLoudSquare(path, c.format));
+        const std::vector<float> decoded = advtest::DecodeFloatsWithLibsndfile(path);
+        const std::vector<int16_t> libsndfiles = advtest::DecodeWithLibsndfile(path);
+        ASSERT_EQ(decoded.size(), libsndfiles.size());
+        const auto beyond = std::count_if(decoded.begin(), decoded.end(), [](float x) { return std::fabs(x) > 1.0f; });
+        ASSERT_GT(beyond, 0) << "the decode must overshoot for this case to show anything";
+        for (bool caching : {false, true}) {
+            FileBench files(caching);
+            StreamRecord* stream = files.Make(path);
+            ASSERT_NE(stream, nullptr);
+            stream->loopsLeft = 0;
+            ASSERT_EQ(stream->open(stream), 0);
+            const std::vector<uint8_t> bytes = ReadBytes(stream, int32_t(decoded.size() * 2) + 64);
+            stream->release(stream);
+            ASSERT_EQ(bytes.size(), decoded.size() * 2) << "caching " << caching;
+            size_t wrong = 0;
+            for (size_t i = 0; i < decoded.size(); ++i) {
+                int16_t sample;
+                std::memcpy(&sample, &bytes[i * 2], 2);
+                const float x = decoded[i];
+                const bool ok = x >= 1.0f    ? sample == 32767
+                                : x <= -1.0f ? sample <= -32767
+                                             : std::abs(int(sample) - int(libsndfiles[i])) <= 1;
+                if (!ok && ++wrong <= 3)
+                    ADD_FAILURE() << "caching " << caching << ", sample " << i << ": decoded " << x << ", libsndfile "
+                                  << libsndfiles[i] << ", stream " << sample;
+            }
+            EXPECT_EQ(wrong, 0u) << "caching " << caching;
+        }
+    }
+}
+
+// A float file holds full scale as 1.0, as every program that writes one
+// does. Read as 16-bit it gives back the samples it was made from, within the
+// rounding of the scale, not libsndfile's unscaled near-silence.
+TEST(FileStream, FloatFilesPlayAtTheirLevel) {
+    advtest::TempDir dir;
+    for (int subtype : {SF_FORMAT_FLOAT, SF_FORMAT_DOUBLE}) {
+        const advtest::SoundShape shape{SF_FORMAT_WAV | subtype, 2, 44100, 2000};
+        const std::string path = dir.Path("float.wav");
+        const std::vector<int16_t> written = advtest::RampSamples(shape);
+        std::vector<float> scaled(written.size());
+        for (size_t i = 0; i < written.size(); ++i) scaled[i] = float(written[i]) / 32768.0f;
+        SNDFILE* file = vek::testing::OpenSoundForWriting(path, shape.format, shape.channels, shape.sampleRate);
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(sf_write_float(file, scaled.data(), sf_count_t(scaled.size())), sf_count_t(scaled.size()));
+        sf_close(file);
+        for (bool caching : {false, true}) {
+            FileBench files(caching);
+            StreamRecord* stream = files.Make(path);
+            ASSERT_NE(stream, nullptr);
+            stream->loopsLeft = 0;
+            ASSERT_EQ(stream->open(stream), 0);
+            const std::vector<uint8_t> bytes = ReadBytes(stream, int32_t(written.size() * 2));
+            stream->release(stream);
+            ASSERT_EQ(bytes.size(), written.size() * 2);
+            size_t wrong = 0;
+            for (size_t i = 0; i < written.size(); ++i) {
+                int16_t sample;
+                std::memcpy(&sample, &bytes[i * 2], 2);
+                wrong += std::abs(int(sample) - int(written[i])) > 1;
+            }
+            EXPECT_EQ(wrong, 0u) << "subtype " << subtype << ", caching " << caching;
+        }
     }
 }
 

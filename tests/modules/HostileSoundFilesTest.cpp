@@ -3,12 +3,15 @@
 // through its disk stream) and on (decoded whole when its stream is made).
 // Each is refused with "Could not load sound <file>" and leaves nothing in
 // the cache, or is cached and plays what it holds to its end, in whole
-// frames, as long as its stream says. Never a crash, a hang or an access out
-// of bounds: the Linux suite runs under ASan and UBSan.
+// frames, as long as its stream says; both caching modes give the same
+// verdict, so a file of which nothing decodes is never cached as silence.
+// Never a crash, a hang or an access out of bounds: the Linux suite runs
+// under ASan and UBSan.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -78,6 +81,7 @@ void ExpectRefusedOrPlayable(const Outcome& o, const std::string& path) {
 
 TEST(HostileSoundFiles, AreRefusedWithTheLoadMessageOrPlayWhatTheyHold) {
     vek::testing::ScratchFolder folder;
+    std::map<std::string, bool> cachedWithCachingOff;
     for (bool caching : {false, true}) {
         AdvSoundStage stage(vek::testing::CodecExtensions(), caching);
         ASSERT_TRUE(stage.ready());
@@ -101,6 +105,10 @@ TEST(HostileSoundFiles, AreRefusedWithTheLoadMessageOrPlayWhatTheyHold) {
                 const Outcome outcome = AddAndPlay(stage, path, id, deck++);
                 ExpectRefusedOrPlayable(outcome, path);
                 ++(outcome.cached ? played : refused);
+                if (!caching)
+                    cachedWithCachingOff[id] = outcome.cached;
+                else
+                    EXPECT_EQ(outcome.cached, cachedWithCachingOff[id]) << "the caching modes disagree";
             }
         }
         std::printf("caching %s: %d damaged files refused, %d played\n", caching ? "on" : "off", refused, played);
