@@ -2,8 +2,9 @@
 // "plays" only when the engineer's stream delivers whole frames, with the
 // length of what would be kept, and a header's claim shown where the bytes
 // disagree with it. Each file is then cached by a render through the engineer
-// the core names for it, in the real engineer libraries: refused with "Could
-// not load sound" exactly when check says it does not play.
+// the core names for it, in the real engineer libraries, with caching off and
+// on: refused with "Could not load sound" exactly when check says it does not
+// play in that mode.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,12 +47,20 @@ std::vector<uint8_t> CodecFile(const ScratchFolder& folder, const char* name, si
     return {};
 }
 
-// The line of one engineer's verdict in check's output.
-std::string VerdictOf(const std::string& out, const std::string& engineer) {
+// One engineer's verdict in check's output with caching off or on: its one
+// line, or the line of that mode where the modes differ.
+std::string VerdictOf(const std::string& out, const std::string& engineer, bool caching) {
     const std::string start = "  " + engineer + " ";
     const size_t at = out.find(start);
     if (at == std::string::npos) return "(no verdict of " + engineer + ")";
-    const size_t from = out.find_first_not_of(' ', at + start.size());
+    size_t from = out.find_first_not_of(' ', at + start.size());
+    std::string line = out.substr(from, out.find('\n', from) - from);
+    const std::string off = "caching off: ", on = "caching on:  ";
+    if (line.rfind(off, 0) != 0) return line;
+    if (!caching) return line.substr(off.size());
+    from = out.find(on, from);
+    if (from == std::string::npos) return "(no verdict of " + engineer + " with caching on)";
+    from += on.size();
     return out.substr(from, out.find('\n', from) - from);
 }
 
@@ -93,26 +102,32 @@ TEST(CheckVerdict, PredictsWhatTheCacheKeeps) {
         const std::string path = folder / c.file;
         WriteBytes(path, c.bytes);
         const CommandResult check = RunCommand({"check", path, "--extensions", EngineersFolder()});
-        const std::string verdict = VerdictOf(check.out, c.engineer);
-        EXPECT_EQ(verdict, c.verdict) << check.out;
+        EXPECT_EQ(VerdictOf(check.out, c.engineer, false), c.verdict) << check.out;
         EXPECT_EQ(check.status, c.status) << check.out;
         EXPECT_EQ(check.out.find(" -"), std::string::npos) << "no negative length: " << check.out;
 
-        // The Wave engineer reads .wav alone, the Advanced Sound engineer the rest.
-        const std::string scene = folder / "cache.scene";
-        WriteText(scene, "object \"Advanced Sound\" filetypes \".aiff .flac .ogg\"\n"
-                         "0 \"Advanced Sound\" \"Add Sound to Cache\" \"" + c.file + "\" s\n");
-        const CommandResult render =
-            RunCommand({"render", scene, "-o", folder / "cache.wav", "--extensions", EngineersFolder()});
-        ASSERT_EQ(render.status, vekhost::kExitOk) << render.err;
-        if (verdict.rfind("plays ", 0) == 0) {
-            EXPECT_NE(render.out.find("\"s\" from " + path + " via " + c.engineer + ": " + verdict.substr(6) + "\n"),
-                      std::string::npos)
-                << render.out;
-            EXPECT_EQ(render.out.find("Could not load sound"), std::string::npos) << render.out;
-        } else {
-            EXPECT_NE(render.out.find("sounds cached:    0\n"), std::string::npos) << render.out;
-            EXPECT_NE(render.out.find("Could not load sound " + path), std::string::npos) << render.out;
+        // In either caching mode: the Wave engineer reads .wav alone, the
+        // Advanced Sound engineer the rest.
+        for (const char* caching : {"off", "on"}) {
+            SCOPED_TRACE(std::string("caching ") + caching);
+            const std::string verdict = VerdictOf(check.out, c.engineer, caching == std::string("on"));
+            const std::string scene = folder / "cache.scene";
+            WriteText(scene, "object \"Advanced Sound\" filetypes \".aiff .flac .ogg\" cache " + std::string(caching) +
+                                 "\nobject \"PCM WAVE\" cache " + caching +
+                                 "\n0 \"Advanced Sound\" \"Add Sound to Cache\" \"" + c.file + "\" s\n");
+            const CommandResult render =
+                RunCommand({"render", scene, "-o", folder / "cache.wav", "--extensions", EngineersFolder()});
+            ASSERT_EQ(render.status, vekhost::kExitOk) << render.err;
+            if (verdict.rfind("plays ", 0) == 0) {
+                EXPECT_NE(
+                    render.out.find("\"s\" from " + path + " via " + c.engineer + ": " + verdict.substr(6) + "\n"),
+                    std::string::npos)
+                    << render.out;
+                EXPECT_EQ(render.out.find("Could not load sound"), std::string::npos) << render.out;
+            } else {
+                EXPECT_NE(render.out.find("sounds cached:    0\n"), std::string::npos) << render.out;
+                EXPECT_NE(render.out.find("Could not load sound " + path), std::string::npos) << render.out;
+            }
         }
     }
 }

@@ -326,6 +326,38 @@ void PrintFormatsRead(const std::vector<EngineerDescription>& engineers, size_t 
     }
 }
 
+// What "Add Sound to Cache" would keep of the file through one engineer.
+std::string VerdictOf(const ProbeResult& probe) {
+    if (!probe.plays) return "refuses: " + probe.refusal;
+    if (!probe.mixProblem.empty())
+        return "delivers " + probe.Describe() + ", which the mixer cannot play: " + probe.mixProblem;
+    return "plays " + probe.Describe();
+}
+
+bool Playable(const ProbeResult& probe) { return probe.plays && probe.mixProblem.empty(); }
+
+// Every engineer's probe of every file with its objects made from stored data
+// with caching at startup as given, in one frame of the host's.
+std::vector<std::vector<ProbeResult>> ProbeAll(SceneHost& host, MixingCore& core, const std::vector<std::string>& files,
+                                               const std::vector<bool>& readable, bool caching) {
+    for (size_t i = 0; i < host.descriptions().size(); ++i) {
+        ObjectSetup setup;
+        setup.engineer = i;
+        setup.hasCache = true;
+        setup.cacheAtStartup = caching;
+        host.StoreObjectData(setup);
+    }
+    host.CreateObjects(core);
+    std::vector<std::vector<ProbeResult>> probes(files.size());
+    for (size_t f = 0; f < files.size(); ++f) {
+        if (!readable[f]) continue;
+        for (size_t i = 0; i < host.descriptions().size(); ++i)
+            probes[f].push_back(ProbeFile(host.RecordOf(i), files[f], core));
+    }
+    host.DestroyObjects(core);
+    return probes;
+}
+
 int Check(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     std::string extensions = kDefaultExtensions;
     std::vector<std::string> files;
@@ -342,35 +374,46 @@ int Check(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) 
     if (!LoadHost(host, extensions, err)) return kExitFailure;
     MixingCore core(1);
     host.StartApp();
-    host.CreateObjects(core);
     size_t width = 0;
     for (const EngineerDescription& e : host.descriptions()) width = std::max(width, e.name.size() + 2);
-    int unplayable = 0;
+    // A file that is not there is each engineer's to refuse in its own words.
+    std::vector<std::string> problems;
+    std::vector<bool> readable;
     for (const std::string& file : files) {
-        std::fprintf(out, "%s\n", file.c_str());
-        // A file that is not there is each engineer's to refuse in its own words.
-        const std::string problem = InputProblem(file);
-        if (!problem.empty() && problem != kFileNotFound) {
-            std::fprintf(out, "  %s%s\n", Padded("not read:", width).c_str(), problem.c_str());
+        problems.push_back(InputProblem(file));
+        readable.push_back(problems.back().empty() || problems.back() == kFileNotFound);
+    }
+    // Caching off and on: each engineer's verdict in either mode, given once
+    // when both agree. A refusal with caching on comes when the stream is made
+    // and gives no reason of its own, so two refusals are one verdict, in the
+    // words of the one with caching off.
+    const std::vector<std::vector<ProbeResult>> cachingOff = ProbeAll(host, core, files, readable, false);
+    const std::vector<std::vector<ProbeResult>> cachingOn = ProbeAll(host, core, files, readable, true);
+    host.CreateObjects(core);
+    int unplayable = 0;
+    for (size_t f = 0; f < files.size(); ++f) {
+        std::fprintf(out, "%s\n", files[f].c_str());
+        if (!readable[f]) {
+            std::fprintf(out, "  %s%s\n", Padded("not read:", width).c_str(), problems[f].c_str());
             ++unplayable;
             continue;
         }
         bool plays = false;
         for (size_t i = 0; i < host.descriptions().size(); ++i) {
-            const ProbeResult probe = ProbeFile(host.RecordOf(i), file, core);
-            std::string verdict;
-            if (!probe.plays)
-                verdict = "refuses: " + probe.refusal;
-            else if (!probe.mixProblem.empty())
-                verdict = "delivers " + probe.Describe() + ", which the mixer cannot play: " + probe.mixProblem;
-            else
-                verdict = "plays " + probe.Describe();
-            plays = plays || (probe.plays && probe.mixProblem.empty());
-            std::fprintf(out, "  %s%s\n", Padded(host.descriptions()[i].name, width).c_str(), verdict.c_str());
+            const ProbeResult& off = cachingOff[f][i];
+            const ProbeResult& on = cachingOn[f][i];
+            const std::string name = Padded(host.descriptions()[i].name, width);
+            if ((!off.plays && !on.plays) || VerdictOf(off) == VerdictOf(on)) {
+                std::fprintf(out, "  %s%s\n", name.c_str(), VerdictOf(off).c_str());
+            } else {
+                std::fprintf(out, "  %scaching off: %s\n", name.c_str(), VerdictOf(off).c_str());
+                std::fprintf(out, "  %scaching on:  %s\n", Padded("", width).c_str(), VerdictOf(on).c_str());
+            }
+            plays = plays || Playable(off) || Playable(on);
         }
         std::vector<CoreEvent> quiet;
         core.divert = &quiet;
-        const std::string chosen = host.NameOfRecord(core.FindEngineer(file.c_str(), nullptr));
+        const std::string chosen = host.NameOfRecord(core.FindEngineer(files[f].c_str(), nullptr));
         core.divert = nullptr;
         std::fprintf(out, "  %s%s\n", Padded("by extension:", width).c_str(),
                      chosen.empty() ? "no engineer registered for it" : chosen.c_str());
