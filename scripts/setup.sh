@@ -8,13 +8,14 @@ set -euo pipefail
 # matplotlib draws the benchmarks' scale picture (scripts/bench-picture.py);
 # GNU time measures the peak memory of a render the benchmarks run. clang and
 # its runtime libraries build the libFuzzer targets (`make fuzz`); valgrind
-# runs `make check-memory`.
+# runs `make check-memory`. flac, oggenc, opusenc, lame and ffmpeg make the
+# world-sounds test's files and their reference decodes (testing/world-sounds.sh).
 need_pkgs=(cmake make g++ g++-multilib python3 libsndfile1-dev:amd64 libsndfile1-dev:i386
            libbenchmark-dev:amd64 libbenchmark-dev:i386 python3-matplotlib time
            g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
            googletest libstb-dev dpkg-dev qemu-user-static libsdl2-dev:amd64
            qemu-system-x86 mmdebstrap busybox-static e2fsprogs
-           clang libclang-rt-dev valgrind)
+           clang libclang-rt-dev valgrind flac vorbis-tools opus-tools lame ffmpeg)
 
 missing=()
 for p in "${need_pkgs[@]}"; do

@@ -1,0 +1,79 @@
+// Sound files as other programs make them (Debian's flac, oggenc, opusenc,
+// lame and ffmpeg) and as games ship them, made at build time by
+// testing/world-sounds.sh, decoded through the Advanced Sound engineer's
+// library as the core plays a file of its types, with caching off and on,
+// against decodes by programs that are not libsndfile: always the same
+// length in frames; lossless files byte for byte, lossy ones within
+// kLossyFloorDb. A loud lossy file whose samples wrapped round at full scale
+// lands far below that floor (one file with 16 wrapped samples measured
+// 7.5 dB).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/CodecFixtures.h"
+#include "tests/modules/EngineStage.h"
+
+namespace {
+
+using moduletest::AdvSoundStage;
+
+// Independent decoders of one lossy file agree at 80 dB and more here.
+constexpr double kLossyFloorDb = 60.0;
+
+struct WorldSound {
+    std::string file, reference, kind, what;
+};
+
+std::vector<WorldSound> ReadTable(const std::string& folder) {
+    std::vector<WorldSound> sounds;
+    std::ifstream table(folder + "/sounds.txt");
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        WorldSound s;
+        if (std::getline(fields, s.file, '\t') && std::getline(fields, s.reference, '\t') &&
+            std::getline(fields, s.kind, '\t') && std::getline(fields, s.what))
+            sounds.push_back(s);
+    }
+    return sounds;
+}
+
+TEST(WorldSounds, PlayAsAnotherDecoderDecodesThem) {
+    const char* given = std::getenv("VEK_WORLD_SOUNDS");
+    ASSERT_TRUE(given != nullptr && *given != '\0') << "VEK_WORLD_SOUNDS names the folder testing/world-sounds.sh made";
+    const std::string folder = given;
+    const std::vector<WorldSound> sounds = ReadTable(folder);
+    ASSERT_GE(sounds.size(), 10u) << "no table of sounds in " << folder;
+
+    for (bool caching : {false, true}) {
+        AdvSoundStage stage({"wav", "flac", "ogg", "opus", "mp3"}, caching);
+        ASSERT_TRUE(stage.ready());
+        for (const WorldSound& s : sounds) {
+            SCOPED_TRACE(s.file + " (" + s.what + ")" + (caching ? ", caching on" : ", caching off"));
+            const std::vector<int16_t> reference =
+                vek::testing::SamplesOfBytes(vek::testing::ReadFileBytes(folder + "/" + s.reference));
+            ASSERT_FALSE(reference.empty());
+            std::vector<uint8_t> pcm;
+            StreamRecord format{};
+            ASSERT_TRUE(stage.PlayFile(folder + "/" + s.file, pcm, format));
+            ASSERT_EQ(format.bitsPerSample, 16);
+            ASSERT_GT(format.channels, 0);
+            const std::vector<int16_t> decoded = vek::testing::SamplesOfBytes(pcm);
+            EXPECT_EQ(decoded.size() / size_t(format.channels), reference.size() / size_t(format.channels))
+                << "frames";
+            if (s.kind == "lossless") {
+                EXPECT_TRUE(decoded == reference) << "not byte for byte";
+            } else {
+                const double snr = vek::testing::SignalToNoiseDb(reference, decoded);
+                EXPECT_GE(snr, kLossyFloorDb);
+            }
+        }
+    }
+}
+
+}  // namespace
