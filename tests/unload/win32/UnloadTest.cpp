@@ -1,0 +1,156 @@
+// Each shipped library, loaded, used once and freed again and again, as the
+// editor's plug-ins dialog does with every Vek*.mfx each time it opens:
+// afterwards the process holds as many heap bytes and handles as before.
+// Two control libraries, built as the product is, show that the measure sees
+// a leak where one is: a C library leaves nothing, a C++ library without the
+// release at unload leaves the runtime's blocks and handles of every load.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "editlib/CVekEditDll.h"
+#include "engineer/PluginInfo.h"
+
+// An export as a function of its own type.
+template <typename Fn>
+Fn Export(HMODULE module, const char* name) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+namespace {
+
+constexpr int kWarmUp = 10;
+constexpr int kCycles = 300;
+
+struct Usage {
+    int64_t heapBytes = 0;  // in busy blocks of every heap of the process
+    int handles = 0;
+};
+
+// Heap bytes in use, walked block by block; handles, by asking each slot.
+Usage Measure() {
+    Usage usage;
+    HANDLE heaps[256];
+    const DWORD count = GetProcessHeaps(256, heaps);
+    for (DWORD i = 0; i < count && i < 256; ++i) {
+        if (!HeapLock(heaps[i])) continue;
+        PROCESS_HEAP_ENTRY entry{};
+        while (HeapWalk(heaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) usage.heapBytes += entry.cbData;
+        HeapUnlock(heaps[i]);
+    }
+    for (uintptr_t slot = 4; slot < 0x10000; slot += 4) {
+        DWORD flags;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(slot), &flags)) ++usage.handles;
+    }
+    return usage;
+}
+
+std::string DistPath(const char* file) {
+    const char* dist = std::getenv("VEK_DIST_DIR");
+    return std::string(dist != nullptr ? dist : "") + "/" + file;
+}
+
+std::string ControlPath(const char* file) {
+    const char* controls = std::getenv("VEK_UNLOAD_CONTROLS");
+    return std::string(controls != nullptr ? controls : "") + "/" + file;
+}
+
+// One use of a library, as its callers make it; false when it cannot be made.
+using Use = bool (*)(HMODULE);
+
+bool GrabInformation(HMODULE module) {
+    auto grab = Export<VekGrabInfosFn>(module, "VekGrabInfos");
+    if (grab == nullptr) return false;
+    PluginInfo info;
+    GrabPluginInfo(grab, info);
+    return info.name[0] != '\0';
+}
+
+bool MakeAndFreeTheEditorObject(HMODULE module) {
+    using Get = CVekEditDll*(VEK_STDCALL*)();
+    using Free = void(VEK_STDCALL*)(CVekEditDll*);
+    auto get = Export<Get>(module, "getVekEdit");
+    auto release = Export<Free>(module, "freeVekEdit");
+    if (get == nullptr || release == nullptr) return false;
+    CVekEditDll* object = get();
+    if (object == nullptr) return false;
+    release(object);
+    return true;
+}
+
+bool CallTheControl(HMODULE module) {
+    using Fn = int(__stdcall*)(char*, int);
+    auto use = Export<Fn>(module, "ControlUse@8");
+    if (use == nullptr) use = Export<Fn>(module, "ControlUse");
+    char text[64];
+    return use != nullptr && use(text, sizeof text) > 0;
+}
+
+// Loads, uses and frees the library `cycles` times; false when a cycle fails.
+bool Cycle(const std::string& path, Use use, int cycles) {
+    for (int i = 0; i < cycles; ++i) {
+        HMODULE module = LoadLibraryA(path.c_str());
+        if (module == nullptr) return false;
+        const bool used = use(module);
+        if (!FreeLibrary(module) || !used) return false;
+        if (GetModuleHandleA(path.c_str()) != nullptr) return false;  // still mapped
+    }
+    return true;
+}
+
+struct Growth {
+    int64_t heapBytes;
+    int handles;
+};
+
+Growth GrowthOver(const std::string& path, Use use) {
+    EXPECT_TRUE(Cycle(path, use, kWarmUp)) << path << " could not be loaded, used and freed";
+    const Usage before = Measure();
+    EXPECT_TRUE(Cycle(path, use, kCycles)) << path;
+    const Usage after = Measure();
+    const Growth growth{after.heapBytes - before.heapBytes, after.handles - before.handles};
+    std::printf("%-40s %d cycles: heap %+lld bytes, handles %+d\n", path.substr(path.find_last_of('/') + 1).c_str(),
+                kCycles, static_cast<long long>(growth.heapBytes), growth.handles);
+    return growth;
+}
+
+// A few bytes of the loader's own bookkeeping may come and go between two
+// walks; a block kept by each load is 300 of them.
+constexpr int64_t kHeapNoise = 4096;
+
+TEST(Unload, TheMeasureFindsTheLeakOfAControlLibrary) {
+    const Growth c = GrowthOver(ControlPath("CControl.dll"), CallTheControl);
+    EXPECT_LE(c.heapBytes, kHeapNoise);
+    EXPECT_LE(c.handles, 0);
+    const Growth cxx = GrowthOver(ControlPath("CxxControl.dll"), CallTheControl);
+    EXPECT_GE(cxx.heapBytes, int64_t(kCycles) * 1024) << "the C++ control keeps the runtime's blocks of each load";
+}
+
+TEST(Unload, EveryShippedLibraryGivesBackWhatItsLoadTook) {
+    struct Case {
+        const char* file;
+        Use use;
+    };
+    const Case cases[] = {{"Extensions/VekEng_Wave.mfx", GrabInformation},
+                          {"Extensions/VekEng_AdvSound.mfx", GrabInformation},
+                          {"VekEdit.dll", MakeAndFreeTheEditorObject}};
+    // libsndfile-1.dll stays loaded beside the Advanced Sound engineer, as
+    // the host's folder keeps it: its own load is not the engineer's.
+    HMODULE sndfile = LoadLibraryA(DistPath("libsndfile-1.dll").c_str());
+    ASSERT_NE(sndfile, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Growth growth = GrowthOver(DistPath(c.file), c.use);
+        EXPECT_LE(growth.heapBytes, kHeapNoise);
+        EXPECT_LE(growth.handles, 0);
+    }
+    FreeLibrary(sndfile);
+}
+
+}  // namespace
