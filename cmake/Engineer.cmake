@@ -59,6 +59,9 @@ function(vek_add_engineer)
 
   add_library(${ENG_NAME} SHARED $<TARGET_OBJECTS:${objects}>)
   target_link_libraries(${ENG_NAME} PRIVATE ${objects} vek_heap)
+  if(VEK_WIN32)
+    target_link_libraries(${ENG_NAME} PRIVATE vek_runtime)
+  endif()
   set_target_properties(${ENG_NAME} PROPERTIES PREFIX "" SUFFIX ".mfx"
     LIBRARY_OUTPUT_DIRECTORY ${VEK_EXTENSIONS_DIR}
     RUNTIME_OUTPUT_DIRECTORY ${VEK_EXTENSIONS_DIR})
