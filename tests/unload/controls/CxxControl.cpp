@@ -1,6 +1,6 @@
 // A control library for the unload test: three lines of C++ linked as the
-// product libraries are (runtimes static, the -posix toolchain), with no
-// release at unload. It keeps what the C++ runtime takes at each load, as the
+// product libraries were (runtimes static, winpthreads with them, from the
+// -posix toolchain). It keeps what the C++ runtime takes at each load, as the
 // product libraries did, so the measure must find a leak in it.
 #include <cstring>
 #include <string>

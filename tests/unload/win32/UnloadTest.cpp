@@ -1,9 +1,12 @@
 // Each shipped library, loaded, used once and freed again and again, as the
 // editor's plug-ins dialog does with every Vek*.mfx each time it opens:
-// afterwards the process holds as many heap bytes and handles as before.
-// Two control libraries, built as the product is, show that the measure sees
-// a leak where one is: a C library leaves nothing, a C++ library without the
-// release at unload leaves the runtime's blocks and handles of every load.
+// afterwards the process holds as many heap bytes, handles and TLS indexes
+// as before (a process has 1088 TLS indexes; a library that kept one per
+// load would end its host after about a thousand loads).
+// Two control libraries show that the measure sees a leak where one is: a C
+// library leaves nothing, a C++ library linked as the product libraries were
+// (the runtimes static, winpthreads among them) leaves the runtime's blocks,
+// two handles and a TLS index of every load.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -30,6 +33,7 @@ constexpr int kCycles = 300;
 struct Usage {
     int64_t heapBytes = 0;  // in busy blocks of every heap of the process
     int handles = 0;
+    int64_t firstFreeTlsIndex = 0;  // rises by one for each index kept
 };
 
 // Heap bytes in use, walked block by block; handles, by asking each slot.
@@ -48,6 +52,9 @@ Usage Measure() {
         DWORD flags;
         if (GetHandleInformation(reinterpret_cast<HANDLE>(slot), &flags)) ++usage.handles;
     }
+    const DWORD index = TlsAlloc();
+    usage.firstFreeTlsIndex = index;
+    TlsFree(index);
     return usage;
 }
 
@@ -107,6 +114,7 @@ bool Cycle(const std::string& path, Use use, int cycles) {
 struct Growth {
     int64_t heapBytes;
     int handles;
+    int64_t tlsIndexes;
 };
 
 Growth GrowthOver(const std::string& path, Use use) {
@@ -114,9 +122,11 @@ Growth GrowthOver(const std::string& path, Use use) {
     const Usage before = Measure();
     EXPECT_TRUE(Cycle(path, use, kCycles)) << path;
     const Usage after = Measure();
-    const Growth growth{after.heapBytes - before.heapBytes, after.handles - before.handles};
-    std::printf("%-40s %d cycles: heap %+lld bytes, handles %+d\n", path.substr(path.find_last_of('/') + 1).c_str(),
-                kCycles, static_cast<long long>(growth.heapBytes), growth.handles);
+    const Growth growth{after.heapBytes - before.heapBytes, after.handles - before.handles,
+                        after.firstFreeTlsIndex - before.firstFreeTlsIndex};
+    std::printf("%-24s %d cycles: heap %+lld bytes, handles %+d, TLS indexes %+lld\n",
+                path.substr(path.find_last_of('/') + 1).c_str(), kCycles, static_cast<long long>(growth.heapBytes),
+                growth.handles, static_cast<long long>(growth.tlsIndexes));
     return growth;
 }
 
@@ -128,8 +138,25 @@ TEST(Unload, TheMeasureFindsTheLeakOfAControlLibrary) {
     const Growth c = GrowthOver(ControlPath("CControl.dll"), CallTheControl);
     EXPECT_LE(c.heapBytes, kHeapNoise);
     EXPECT_LE(c.handles, 0);
+    EXPECT_LE(c.tlsIndexes, 0);
     const Growth cxx = GrowthOver(ControlPath("CxxControl.dll"), CallTheControl);
     EXPECT_GE(cxx.heapBytes, int64_t(kCycles) * 1024) << "the C++ control keeps the runtime's blocks of each load";
+    EXPECT_GE(cxx.handles, kCycles) << "and its threading runtime's handles";
+    EXPECT_GE(cxx.tlsIndexes, kCycles) << "and a TLS index";
+}
+
+// The shipped libraries' own threading for the C++ runtime, worked from
+// eight threads at each load (a static local they all wait for, exceptions
+// thrown and caught on each), and given back whole at each unload.
+TEST(Unload, TheShippedThreadingWorksOnManyThreadsAndIsGivenBack) {
+    const Growth growth = GrowthOver(ControlPath("RuntimeExercise.dll"), [](HMODULE module) {
+        using Fn = int(__stdcall*)(char*, int);
+        auto exercise = Export<Fn>(module, "ControlUse@8");
+        return exercise != nullptr && exercise(nullptr, 0) == 8;
+    });
+    EXPECT_LE(growth.heapBytes, kHeapNoise);
+    EXPECT_LE(growth.handles, 0);
+    EXPECT_LE(growth.tlsIndexes, 0);
 }
 
 TEST(Unload, EveryShippedLibraryGivesBackWhatItsLoadTook) {
@@ -149,6 +176,7 @@ TEST(Unload, EveryShippedLibraryGivesBackWhatItsLoadTook) {
         const Growth growth = GrowthOver(DistPath(c.file), c.use);
         EXPECT_LE(growth.heapBytes, kHeapNoise);
         EXPECT_LE(growth.handles, 0);
+        EXPECT_LE(growth.tlsIndexes, 0);
     }
     FreeLibrary(sndfile);
 }
