@@ -1,4 +1,4 @@
-# vek_add_engineer(NAME <lib> [RUNTIME_ONLY] SOURCES ... [LIBS ...])
+# vek_add_engineer(NAME <lib> DESCRIPTION <text> [RUNTIME_ONLY] SOURCES ... [LIBS ...])
 # Builds the engineer's code once as an object library (linked by its tests,
 # which bring their own heap) and the host extension <lib>.mfx from it with
 # the product heap, laid out in dist/Extensions. On Windows its .def file is
@@ -33,7 +33,7 @@ function(vek_engineer_def name out)
 endfunction()
 
 function(vek_add_engineer)
-  cmake_parse_arguments(ENG "RUNTIME_ONLY" "NAME" "SOURCES;LIBS;WIN32_SOURCES;WIN32_LIBS" ${ARGN})
+  cmake_parse_arguments(ENG "RUNTIME_ONLY" "NAME;DESCRIPTION" "SOURCES;LIBS;WIN32_SOURCES;WIN32_LIBS" ${ARGN})
   set(objects ${ENG_NAME}_objects)
   add_library(${objects} OBJECT ${VEK_SHARED_ENGINEER_SOURCES} ${ENG_SOURCES})
   if(NOT ENG_RUNTIME_ONLY)
@@ -46,7 +46,10 @@ function(vek_add_engineer)
     endif()
   endif()
   if(VEK_WIN32)
-    target_sources(${objects} PRIVATE ${ENG_WIN32_SOURCES})
+    # The version resource: the release's version and the engineer's description.
+    set(version_rc ${CMAKE_CURRENT_BINARY_DIR}/${ENG_NAME}Version.rc)
+    configure_file(${CMAKE_SOURCE_DIR}/framework/win32/EngineerVersion.rc.in ${version_rc} @ONLY)
+    target_sources(${objects} PRIVATE ${ENG_WIN32_SOURCES} ${version_rc})
   endif()
   target_include_directories(${objects} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${objects} PUBLIC vek_kit vek_platform ${ENG_LIBS})

@@ -4,7 +4,7 @@
 // what it took: LeakSanitizer (64-bit and native 32-bit builds) and valgrind
 // (the memcheck build) report any block a load left behind once its library
 // is gone. The win32 suite measures the same on the shipped DLLs
-// (tests/unload/win32).
+// (tests/dist/win32).
 #include <gtest/gtest.h>
 
 #include <string>
