@@ -1,11 +1,37 @@
 #!/usr/bin/env bash
-# Checks the Windows deliverables as they lie in dist/: each library's export
-# names are undecorated, and it imports only system DLLs (and, for the
-# Advanced Sound engineer, libsndfile-1.dll) - no mingw runtime DLL.
+# Checks the Windows deliverables as they lie in dist/ (and the programs
+# named after it, vekhost.exe of the release): each library's export names
+# are undecorated, and it imports only system DLLs (and, for the Advanced
+# Sound engineer, libsndfile-1.dll) - no mingw runtime DLL; every function any
+# of them imports is in scripts/win32-imports.txt, and the PE headers of each
+# name as the oldest Windows they run on the newest Windows of those imports.
+#   check-win32-artifacts.sh DIST [PROGRAM]...
 set -uo pipefail
-dist=${1:?usage: check-win32-artifacts.sh DIST}
+dist=${1:?usage: check-win32-artifacts.sh DIST [PROGRAM]...}
+shift
+here=$(cd "$(dirname "$0")" && pwd)
 objdump=i686-w64-mingw32-objdump
 fail=0
+known_imports=$(grep -v '^#' "$here/win32-imports.txt" | awk 'NF == 3 {print $1, $2, $3}')
+oldest_windows=$(awk '{print $3}' <<<"$known_imports" | sort -t. -k1,1n -k2,2n | tail -n 1)
+
+# The functions a binary imports, known, and the Windows its headers require.
+check_windows() {
+  local file=$1 dump=$2 name
+  name=$(basename "$file")
+  while read -r dll function; do
+    [ -z "$function" ] && continue
+    grep -Eiq "$system_dll" <<<"$dll" || continue  # libsndfile-1.dll is ours
+    grep -qix "$dll $function [0-9.]*" <<<"$known_imports" ||
+      { echo "$name: imports $dll $function, which scripts/win32-imports.txt does not list"; fail=1; }
+  done < <(awk '/DLL Name:/ {dll = $3} /^\t[0-9a-f]+\t +[0-9]+  [A-Za-z_]/ {print dll, $3}' <<<"$dump")
+  local os subsystem
+  os=$(awk '/^MajorOSystemVersion/ {major = $2} /^MinorOSystemVersion/ {print major "." $2}' <<<"$dump")
+  subsystem=$(awk '/^MajorSubsystemVersion/ {major = $2} /^MinorSubsystemVersion/ {print major "." $2}' <<<"$dump")
+  if [ "$os" != "$oldest_windows" ] || [ "$subsystem" != "$oldest_windows" ]; then
+    echo "$name: its headers require Windows $os (subsystem $subsystem), its imports $oldest_windows"; fail=1
+  fi
+}
 system_dll='^(KERNEL32|USER32|GDI32|COMCTL32|COMDLG32|ADVAPI32|SHELL32|SHLWAPI|OLE32|OLEAUT32|msvcrt|WINMM|VERSION|api-ms-win-[a-z0-9-]+)\.dll$'
 
 check_library() {
@@ -26,6 +52,7 @@ check_library() {
   if grep -q '@' <<<"$exports"; then
     echo "$(basename "$file"): decorated export names:"; grep '@' <<<"$exports" | head -5; fail=1
   fi
+  check_windows "$file" "$dump"
   for name in "${wanted_exports[@]}"; do
     grep -qx "$name" <<<"$exports" || { echo "$(basename "$file"): export $name missing"; fail=1; }
   done
@@ -40,4 +67,9 @@ check_library "$dist/libsndfile-1.dll" "" sf_open sf_read_short sf_seek sf_close
 if [ -f "$dist/VekEdit.dll" ]; then
   check_library "$dist/VekEdit.dll" "" getVekEdit freeVekEdit
 fi
+for program in "$@"; do
+  if [ ! -f "$program" ]; then echo "missing: $program"; fail=1; continue; fi
+  check_windows "$program" "$($objdump -p "$program")"
+  echo "$(basename "$program"): runs on Windows $oldest_windows and later"
+done
 exit $fail
