@@ -1,7 +1,14 @@
 # The project's commands. `make demo` and `make test` do all the set-up they need.
-.PHONY: all setup build host linux32 win32 memcheck test test-host test-linux32 test-win32 demo demo-win32 bench fuzz check-memory clean
+.PHONY: all setup build host linux32 win32 memcheck release check-reproducible test test-host test-linux32 test-win32 demo demo-win32 bench fuzz check-memory clean
 
 all: build
+
+# The Windows binaries' PE time stamps are the commit's date, so that two
+# builds of one commit give the same bytes (make check-reproducible).
+commit_time := $(shell git log -1 --format=%ct 2>/dev/null)
+ifneq ($(commit_time),)
+export SOURCE_DATE_EPOCH ?= $(commit_time)
+endif
 
 setup:
 	@bash scripts/setup.sh
@@ -26,7 +33,15 @@ memcheck: setup
 	@cmake --preset memcheck >/dev/null
 	@cmake --build --preset memcheck
 
-test: build memcheck
+# The zip a game author downloads (scripts/make-release.sh): out/release/.
+release: win32
+	@bash scripts/make-release.sh
+
+# Two clean builds of the commit in two folders make the same bytes.
+check-reproducible: setup
+	@bash scripts/check-reproducible.sh
+
+test: build memcheck release
 	@bash scripts/run-tests.sh
 
 test-host: host memcheck
@@ -35,7 +50,7 @@ test-host: host memcheck
 test-linux32: linux32
 	@bash scripts/run-tests.sh linux32
 
-test-win32: host win32
+test-win32: host win32 release
 	@bash scripts/run-tests.sh win32
 
 demo: build

@@ -8,7 +8,11 @@
 #   cmake/build-libsndfile.sh OUTDIR
 #
 # Result: OUTDIR/bin/libsndfile-1.dll, OUTDIR/lib/libsndfile.dll.a,
-# OUTDIR/include/sndfile.h. Returns at once when these were built by this
+# OUTDIR/include/sndfile.h, and for each source package built into the DLL
+# OUTDIR/packages/PKG/ with the package's files as Debian ships them (.dsc,
+# upstream and Debian tarballs) and its licence texts (licenses/: Debian's
+# copyright file and the upstream COPYING and LICENSE files), for the
+# release (scripts/make-release.sh). Returns at once when these were built by this
 # version of the script; each codec library is kept in OUTDIR/codecs/ once
 # built, so an interrupted build goes on where it stopped. libgcc is linked in
 # statically, so the DLL imports only Windows' own DLLs (checked before
@@ -49,8 +53,9 @@ trap 'rm -rf "${work:?}"' EXIT
 : >"$log"
 # What an earlier version of the script built is not reused.
 rm -f "$out"/built-*
+packages=$out/packages
 if [ ! -f "$codecs/recipe-$recipe_key" ]; then
-  rm -rf "${codecs:?}"
+  rm -rf "${codecs:?}" "${packages:?}"
   mkdir -p "$codecs"
   touch "$codecs/recipe-$recipe_key"
 fi
@@ -121,7 +126,20 @@ debian_source() {
   local tree
   tree=$(find "$dir" -mindepth 1 -maxdepth 1 -type d ! -name unpacked | head -n 1)
   [ -n "$tree" ] || fail "locating the unpacked $pkg sources"
+  keep_package "$pkg" "$dir" "$tree"
   echo "$tree"
+}
+
+# Keeps what the release ships of a source package: its files as fetched,
+# and its licence texts.
+keep_package() {
+  local pkg=$1 dir=$2 tree=$3 kept=$packages/$1
+  rm -rf "$kept"
+  mkdir -p "$kept/licenses"
+  find "$dir" -maxdepth 1 -type f \( -name '*.dsc' -o -name '*.tar.*' \) -exec cp {} "$kept/" \;
+  [ -f "$tree/debian/copyright" ] || fail "finding debian/copyright of $pkg"
+  cp "$tree/debian/copyright" "$kept/licenses/debian-copyright"
+  find "$tree" -maxdepth 1 -type f \( -iname 'COPYING*' -o -iname 'LICENSE*' \) -exec cp {} "$kept/licenses/" \;
 }
 
 # The toolchain for the CMake builds; the codecs' prefix is searched like the
@@ -250,12 +268,15 @@ fi
 # (SHLWAPI.dll, a system DLL). The DLL exports only what its symbol file
 # names, none of the codecs' own functions, and carries no symbol table.
 stage=$work/stage
+# Windows 7 is the oldest Windows that has every function the deliverables
+# import (scripts/win32-imports.txt); the PE headers say so.
+windows7="-Wl,--major-os-version,6,--minor-os-version,1,--major-subsystem-version,6,--minor-subsystem-version,1"
 step "cmake configure" cmake -S "$src" -B "$work/build" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$stage" \
   -DCMAKE_C_FLAGS="-DFLAC__NO_DLL" \
-  -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc -s" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc -s $windows7" \
   -DCMAKE_C_STANDARD_LIBRARIES="-lshlwapi" \
   -DBUILD_SHARED_LIBS=ON \
   -DENABLE_COMPATIBLE_LIBSNDFILE_NAME=ON \
@@ -274,6 +295,11 @@ step "cmake configure" cmake -S "$src" -B "$work/build" \
 for feature in ENABLE_EXTERNAL_LIBS ENABLE_MPEG; do
   grep -q "^$feature:BOOL=ON" "$work/build/CMakeCache.txt" || fail "finding the codecs ($feature is off)"
 done
+# The DLL's time stamp is the libsndfile release's date, so that every build
+# of these sources gives the same bytes.
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$src/debian/changelog" -STimestamp) ||
+  fail "reading the libsndfile package's date"
+export SOURCE_DATE_EPOCH
 step "build" cmake --build "$work/build" --parallel 2
 step "install" cmake --install "$work/build"
 

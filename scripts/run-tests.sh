@@ -61,13 +61,18 @@ run_win32() {
   # Everything that runs under Wine, in one boot of the guest, which sees the
   # project's copy at the project's own path, with the fuzz targets' saved
   # corpora that the suite replays.
-  scripts/guest/run.sh --name win32 --timeout 3000 --in tests/fuzz/corpus \
-    ${scene:+--in "$scene" --back "$scene/win32.wav"} \
+  # The release's zip (make release), installed in the guest as a game
+  # author installs it.
+  local zip
+  zip=$(ls out/release/vek-engineers-*-win32.zip 2>/dev/null | head -n 1)
+  [ -n "$zip" ] || { echo "no release zip in out/release (make release makes it)"; status=1; }
+  scripts/guest/run.sh --name win32 --timeout 3000 --in tests/fuzz/corpus ${zip:+--in "$zip"} \
+    ${scene:+--in "$scene" --back "$scene/win32.wav"} ${scene:+${zip:+--back "$scene/release.wav"}} \
     --back build/win32/tests/screenshots -- \
-    env ${scene:+VEK_CODEC_REFERENCE="$here/$scene/codecs"} scripts/guest/win32-suite.sh $scene || status=1
+    env ${scene:+VEK_CODEC_REFERENCE="$here/$scene/codecs"} scripts/guest/win32-suite.sh $scene $zip || status=1
   if [ -n "$scene" ]; then
-    echo "== the demo scene: the 32-bit Linux and the win32 renders against the 64-bit Linux render"
-    for other in linux32 win32; do
+    echo "== the demo scene: the 32-bit Linux, the win32 and the installed release's renders against the 64-bit Linux render"
+    for other in linux32 win32 ${zip:+release}; do
       printf '%s: ' "$other"
       python3 scripts/compare-renders.py "$scene/host.wav" "$scene/$other.wav" || status=1
     done
