@@ -308,6 +308,21 @@ TEST(FileStream, ReadsWhatLibsndfileDecodesFromMemoryOrFromDisk) {
     }
 }
 
+// One pass of a file stream of this engineer over `path`, as 16-bit
+// samples: what it delivers when asked for `samples` and a little more.
+std::vector<int16_t> PlayOnce(const std::string& path, bool caching, size_t samples) {
+    FileBench files(caching);
+    StreamRecord* stream = files.Make(path);
+    if (stream == nullptr) return {};
+    stream->loopsLeft = 0;
+    std::vector<uint8_t> bytes;
+    if (stream->open(stream) == 0) bytes = ReadBytes(stream, int32_t(samples * 2) + 64);
+    stream->release(stream);
+    std::vector<int16_t> played(bytes.size() / 2);
+    if (!played.empty()) std::memcpy(played.data(), bytes.data(), played.size() * 2);
+    return played;
+}
+
 // Lossy decoders overshoot full scale at a loud square wave's edges. Beyond
 // full scale every stream gives full scale of the decoded value's own sign,
 // never a wrapped sample of the other; elsewhere libsndfile's own 16-bit
@@ -331,18 +346,11 @@ TEST(FileStream, LoudLossyFilesClipAtFullScaleInsteadOfWrapping) {
         const auto beyond = std::count_if(decoded.begin(), decoded.end(), [](float x) { return std::fabs(x) > 1.0f; });
         ASSERT_GT(beyond, 0) << "the decode must overshoot for this case to show anything";
         for (bool caching : {false, true}) {
-            FileBench files(caching);
-            StreamRecord* stream = files.Make(path);
-            ASSERT_NE(stream, nullptr);
-            stream->loopsLeft = 0;
-            ASSERT_EQ(stream->open(stream), 0);
-            const std::vector<uint8_t> bytes = ReadBytes(stream, int32_t(decoded.size() * 2) + 64);
-            stream->release(stream);
-            ASSERT_EQ(bytes.size(), decoded.size() * 2) << "caching " << caching;
+            const std::vector<int16_t> played = PlayOnce(path, caching, decoded.size());
+            ASSERT_EQ(played.size(), decoded.size()) << "caching " << caching;
             size_t wrong = 0;
             for (size_t i = 0; i < decoded.size(); ++i) {
-                int16_t sample;
-                std::memcpy(&sample, &bytes[i * 2], 2);
+                const int16_t sample = played[i];
                 const float x = decoded[i];
                 const bool ok = x >= 1.0f    ? sample == 32767
                                 : x <= -1.0f ? sample <= -32767
@@ -372,20 +380,10 @@ TEST(FileStream, FloatFilesPlayAtTheirLevel) {
         ASSERT_EQ(sf_write_float(file, scaled.data(), sf_count_t(scaled.size())), sf_count_t(scaled.size()));
         sf_close(file);
         for (bool caching : {false, true}) {
-            FileBench files(caching);
-            StreamRecord* stream = files.Make(path);
-            ASSERT_NE(stream, nullptr);
-            stream->loopsLeft = 0;
-            ASSERT_EQ(stream->open(stream), 0);
-            const std::vector<uint8_t> bytes = ReadBytes(stream, int32_t(written.size() * 2));
-            stream->release(stream);
-            ASSERT_EQ(bytes.size(), written.size() * 2);
+            const std::vector<int16_t> played = PlayOnce(path, caching, written.size());
+            ASSERT_EQ(played.size(), written.size());
             size_t wrong = 0;
-            for (size_t i = 0; i < written.size(); ++i) {
-                int16_t sample;
-                std::memcpy(&sample, &bytes[i * 2], 2);
-                wrong += std::abs(int(sample) - int(written[i])) > 1;
-            }
+            for (size_t i = 0; i < written.size(); ++i) wrong += std::abs(int(played[i]) - int(written[i])) > 1;
             EXPECT_EQ(wrong, 0u) << "subtype " << subtype << ", caching " << caching;
         }
     }
