@@ -9,6 +9,7 @@
 // 7.5 dB).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -71,6 +72,7 @@ TEST(WorldSounds, PlayAsAnotherDecoderDecodesThem) {
             } else {
                 const double snr = vek::testing::SignalToNoiseDb(reference, decoded);
                 EXPECT_GE(snr, kLossyFloorDb);
+                if (!caching) std::printf("%-26s %.1f dB against the other decoder\n", s.file.c_str(), snr);
             }
         }
     }
