@@ -9,11 +9,8 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Runtimes linked statically: a library imports only system DLLs. Windows 7
-# is the oldest Windows that has every function the deliverables import
-# (scripts/win32-imports.txt); the PE headers say so.
-set(VEK_WINDOWS7 "-Wl,--major-os-version,6,--minor-os-version,1,--major-subsystem-version,6,--minor-subsystem-version,1")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static ${VEK_WINDOWS7}")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static ${VEK_WINDOWS7}")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static ${VEK_WINDOWS7}")
+# Runtimes linked statically: a library imports only system DLLs.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)
