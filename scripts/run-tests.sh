@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the test suites: host (64-bit Linux, ASan/UBSan/LeakSanitizer, then
 # valgrind's memcheck on the memcheck build: scripts/check-memory.sh) and
-# linux32 (32-bit Linux, ASan/UBSan) here, and win32 in the guest
-# (scripts/guest/), where Wine runs the Windows programs on the real dist/.
+# linux32 (32-bit Linux, ASan/UBSan, natively or under qemu-user through
+# scripts/i386-run.sh) here, and win32 in the guest (scripts/guest/), where
+# Wine runs the Windows programs on the real dist/ and the release's zip.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
