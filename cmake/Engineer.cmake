@@ -32,6 +32,18 @@ function(vek_engineer_def name out)
   set(${out} ${def} PARENT_SCOPE)
 endfunction()
 
+# A shipped Windows DLL's preferred load address, from its name alone: the
+# linker's automatic one is a hash of the output path, so two build folders
+# made different bytes. (The libraries are relocatable and load wherever the
+# system puts them; this is only the address written into the header.)
+function(vek_fixed_image_base target)
+  if(VEK_WIN32)
+    string(SHA1 hash "${target}")
+    string(SUBSTRING "${hash}" 0 3 high)
+    target_link_options(${target} PRIVATE "-Wl,--image-base,0x6${high}0000")
+  endif()
+endfunction()
+
 function(vek_add_engineer)
   cmake_parse_arguments(ENG "RUNTIME_ONLY" "NAME;DESCRIPTION" "SOURCES;LIBS;WIN32_SOURCES;WIN32_LIBS" ${ARGN})
   set(objects ${ENG_NAME}_objects)
@@ -68,6 +80,7 @@ function(vek_add_engineer)
   set_target_properties(${ENG_NAME} PROPERTIES PREFIX "" SUFFIX ".mfx"
     LIBRARY_OUTPUT_DIRECTORY ${VEK_EXTENSIONS_DIR}
     RUNTIME_OUTPUT_DIRECTORY ${VEK_EXTENSIONS_DIR})
+  vek_fixed_image_base(${ENG_NAME})
   if(VEK_WIN32)
     vek_engineer_def(${ENG_NAME} def)
     target_sources(${ENG_NAME} PRIVATE ${def})
