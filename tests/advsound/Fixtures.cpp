@@ -41,29 +41,27 @@ bool WriteSound(const std::string& path, const SoundShape& shape) {
     return written == sf_count_t(samples.size());
 }
 
-std::vector<int16_t> DecodeWithLibsndfile(const std::string& path) {
+namespace {
+
+// Every sample of the file as one of libsndfile's reads gives them.
+template <typename Sample>
+std::vector<Sample> DecodeAll(const std::string& path, sf_count_t (*read)(SNDFILE*, Sample*, sf_count_t)) {
     SF_INFO info;
     std::memset(&info, 0, sizeof info);
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr) return {};
-    std::vector<int16_t> samples(size_t(info.frames * info.channels));
-    const sf_count_t got = sf_read_short(file, samples.data(), sf_count_t(samples.size()));
+    std::vector<Sample> samples(size_t(info.frames * info.channels));
+    const sf_count_t got = read(file, samples.data(), sf_count_t(samples.size()));
     samples.resize(size_t(std::max<sf_count_t>(got, 0)));
     sf_close(file);
     return samples;
 }
 
-std::vector<float> DecodeFloatsWithLibsndfile(const std::string& path) {
-    SF_INFO info;
-    std::memset(&info, 0, sizeof info);
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr) return {};
-    std::vector<float> samples(size_t(info.frames * info.channels));
-    const sf_count_t got = sf_read_float(file, samples.data(), sf_count_t(samples.size()));
-    samples.resize(size_t(std::max<sf_count_t>(got, 0)));
-    sf_close(file);
-    return samples;
-}
+}  // namespace
+
+std::vector<int16_t> DecodeWithLibsndfile(const std::string& path) { return DecodeAll<int16_t>(path, sf_read_short); }
+
+std::vector<float> DecodeFloatsWithLibsndfile(const std::string& path) { return DecodeAll<float>(path, sf_read_float); }
 
 bool WriteLoudSquare(const std::string& path, int format) {
     constexpr int kRate = 48000, kChannels = 2, kFrames = kRate / 4, kHalfPeriod = kRate / 441 / 2;
