@@ -1,5 +1,5 @@
 # The project's commands. `make demo` and `make test` do all the set-up they need.
-.PHONY: all setup build host linux32 win32 memcheck release check-reproducible test test-host test-linux32 test-win32 demo demo-win32 bench fuzz check-memory clean
+.PHONY: all setup build host linux32 win32 memcheck release check-reproducible check-libsndfile test test-host test-linux32 test-win32 demo demo-win32 bench fuzz check-memory clean
 
 all: build
 
@@ -40,6 +40,12 @@ release: win32
 # Two clean builds of the commit in two folders make the same bytes.
 check-reproducible: setup
 	@bash scripts/check-reproducible.sh
+
+# libsndfile's own test programs, built as the shipped DLL was, run in the
+# guest against dist/libsndfile-1.dll (about 20 minutes):
+# scripts/check-libsndfile.sh.
+check-libsndfile: win32
+	@bash scripts/check-libsndfile.sh
 
 test: build memcheck release
 	@bash scripts/run-tests.sh
