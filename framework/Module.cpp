@@ -35,8 +35,9 @@ void AttachModule(void* moduleHandle) {
     if (state.attached) return;
     state.attached = true;
     state.handle = moduleHandle;
-    Register(state.registry, kEngineerDeclaration.registrations, kEngineerDeclaration.registrationCount);
-    BuildTables(state.registry);
+    // Out of memory here leaves the registry empty: the host sees no entries.
+    if (Register(state.registry, kEngineerDeclaration.registrations, kEngineerDeclaration.registrationCount))
+        BuildTables(state.registry);
 }
 
 void* ModuleHandle() {

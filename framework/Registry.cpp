@@ -1,8 +1,9 @@
 #include "framework/Registry.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+
+#include "platform/Heap.h"
 
 namespace vek {
 
@@ -22,13 +23,17 @@ void* WrapperOf(const AceRegistration& entry) {
     return nullptr;
 }
 
+// Null when memory runs out.
 AceRecord* MakeRecord(const AceRegistration& entry) {
-    auto* record = new AceRecord();
+    auto* record = heap::New<AceRecord>();
+    if (record == nullptr) return nullptr;
     const ParamList& params = entry.text->params;
     const int count = params.count < 0 ? 0 : params.count > kMaxParams ? kMaxParams : params.count;
     for (int i = 0; i < count; ++i) {
-        record->paramTypes.Append(params.params[i].type);
-        record->paramNames.Append(params.params[i].name);
+        if (!record->paramTypes.Append(params.params[i].type) || !record->paramNames.Append(params.params[i].name)) {
+            heap::Delete(record);
+            return nullptr;
+        }
     }
     record->conditionHandler = nullptr;
     record->actionHandler = entry.action;
@@ -39,67 +44,81 @@ AceRecord* MakeRecord(const AceRegistration& entry) {
     return record;
 }
 
-InfoArray BuildInfoArray(const GrowArray<AceRecord*>& records, AceKind kind, bool withTitles) {
+// False, and `info` left empty, when memory runs out.
+bool BuildInfoArray(const GrowArray<AceRecord*>& records, AceKind kind, bool withTitles, InfoArray& info) {
     GrowArray<uint16_t> words;
+    bool complete = true;
     for (size_t code = 0; code < records.Length(); ++code) {
         const AceRecord& record = *records[code];
         const uint16_t menuId = MenuIdOf(kind, int16_t(code));
         const size_t n = record.paramTypes.Length();
-        words.Append(menuId);
-        words.Append(menuId);
-        words.Append(uint16_t(code));
-        words.Append(record.flags);
-        words.Append(uint16_t(n));
-        for (size_t j = 0; j < n; ++j) words.Append(uint16_t(record.paramTypes[j]));
-        for (size_t j = 0; j < n; ++j) words.Append(withTitles ? uint16_t(menuId + 1 + j) : uint16_t(0));
+        complete = complete && words.Append(menuId) && words.Append(menuId) && words.Append(uint16_t(code)) &&
+                   words.Append(record.flags) && words.Append(uint16_t(n));
+        for (size_t j = 0; j < n; ++j) complete = complete && words.Append(uint16_t(record.paramTypes[j]));
+        for (size_t j = 0; j < n; ++j)
+            complete = complete && words.Append(withTitles ? uint16_t(menuId + 1 + j) : uint16_t(0));
     }
-    InfoArray info;
+    info = InfoArray();
+    if (!complete) return false;
+    info.words = static_cast<uint16_t*>(heap::Allocate(words.Length() * sizeof(uint16_t)));
+    if (info.words == nullptr) return false;
+    if (words.Length() != 0) std::memcpy(info.words, words.Data(), words.Length() * sizeof(uint16_t));
     info.wordCount = words.Length();
     info.entryCount = records.Length();
-    info.words = static_cast<uint16_t*>(std::malloc((info.wordCount ? info.wordCount : 1) * sizeof(uint16_t)));
-    if (info.words != nullptr && info.wordCount != 0)
-        std::memcpy(info.words, words.Data(), info.wordCount * sizeof(uint16_t));
-    return info;
+    return true;
 }
 
 }  // namespace
 
-void Register(Registry& registry, const AceRegistration* registrations, size_t count) {
+bool Register(Registry& registry, const AceRegistration* registrations, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const AceRegistration& entry = registrations[i];
-        TablesOf(registry, entry.text->kind).records.Append(MakeRecord(entry));
+        AceRecord* record = MakeRecord(entry);
+        if (record == nullptr || !TablesOf(registry, entry.text->kind).records.Append(record)) {
+            heap::Delete(record);
+            ReleaseRecords(registry);
+            return false;
+        }
     }
+    return true;
 }
 
-static void BuildHandlerTable(Registry& registry, AceKind kind) {
+static bool BuildHandlerTable(Registry& registry, AceKind kind) {
     KindTables& tables = TablesOf(registry, kind);
     const size_t n = tables.records.Length();
-    tables.handlers = static_cast<void**>(std::calloc(n + 1, sizeof(void*)));
-    if (tables.handlers == nullptr) return;
+    tables.handlers = static_cast<void**>(heap::AllocateZeroed((n + 1) * sizeof(void*)));
+    if (tables.handlers == nullptr) return false;
     for (size_t i = 0; i < n; ++i) tables.handlers[i] = tables.records[i]->wrapper;
+    return true;
 }
 
-void BuildTables(Registry& registry) {
-    registry.conditions.info = BuildInfoArray(registry.conditions.records, AceKind::Condition, true);
-    registry.actions.info = BuildInfoArray(registry.actions.records, AceKind::Action, true);
-    registry.expressions.info = BuildInfoArray(registry.expressions.records, AceKind::Expression, false);
-    BuildHandlerTable(registry, AceKind::Condition);
-    BuildHandlerTable(registry, AceKind::Action);
-    BuildHandlerTable(registry, AceKind::Expression);
+bool BuildTables(Registry& registry) {
+    const bool built = BuildInfoArray(registry.conditions.records, AceKind::Condition, true, registry.conditions.info) &&
+                       BuildInfoArray(registry.actions.records, AceKind::Action, true, registry.actions.info) &&
+                       BuildInfoArray(registry.expressions.records, AceKind::Expression, false,
+                                      registry.expressions.info) &&
+                       BuildHandlerTable(registry, AceKind::Condition) &&
+                       BuildHandlerTable(registry, AceKind::Action) &&
+                       BuildHandlerTable(registry, AceKind::Expression);
+    if (!built) {
+        ReleaseTables(registry);
+        ReleaseRecords(registry);
+    }
+    return built;
 }
 
 void ReleaseRecords(Registry& registry) {
     for (KindTables* tables : {&registry.conditions, &registry.actions, &registry.expressions}) {
-        for (size_t i = 0; i < tables->records.Length(); ++i) delete tables->records[i];
+        for (size_t i = 0; i < tables->records.Length(); ++i) heap::Delete(tables->records[i]);
         tables->records.Release();
     }
 }
 
 void ReleaseTables(Registry& registry) {
     for (KindTables* tables : {&registry.conditions, &registry.actions, &registry.expressions}) {
-        std::free(tables->info.words);
+        heap::Free(tables->info.words);
         tables->info = InfoArray();
-        std::free(tables->handlers);
+        heap::Free(tables->handlers);
         tables->handlers = nullptr;
     }
 }

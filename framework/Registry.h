@@ -38,10 +38,14 @@ struct Registry {
     KindTables expressions;
 };
 
-// Appends a record for each registration to its kind's list, in order.
-void Register(Registry& registry, const AceRegistration* registrations, size_t count);
-// Builds the InfoArrays, then the HandlerTables (conditions, actions, expressions).
-void BuildTables(Registry& registry);
+// Appends a record for each registration to its kind's list, in order. When
+// memory runs out it answers false with the lists emptied: a host is shown
+// all of an engineer's entries or none, never a list whose codes are shifted.
+bool Register(Registry& registry, const AceRegistration* registrations, size_t count);
+// Builds the InfoArrays, then the HandlerTables (conditions, actions,
+// expressions). When memory runs out it answers false with the registry
+// emptied, records too, so that no count promises a table that is missing.
+bool BuildTables(Registry& registry);
 // Frees what Register allocated (the lists and the records' arrays).
 void ReleaseRecords(Registry& registry);
 // Frees what BuildTables made.

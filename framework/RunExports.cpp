@@ -1,12 +1,11 @@
 // The run-time exports through which the host drives an engineer library.
-#include <cstdlib>
-
 #include "engineer/EngineerFactory.h"
 #include "framework/AppHooks.h"
 #include "framework/EditData.h"
 #include "framework/Module.h"
 #include "framework/RunData.h"
 #include "framework/RunObjectInfos.h"
+#include "platform/Heap.h"
 
 using vek::ModuleRegistry;
 
@@ -52,7 +51,7 @@ VEK_EXPORT int16_t VEK_STDCALL GetRunObjectInfos(int32_t, RunObjectInfos* infos)
 VEK_EXPORT int16_t VEK_STDCALL GetRunObjectDataSize(int32_t, int32_t) { return int16_t(sizeof(RunData)); }
 
 VEK_EXPORT int16_t VEK_STDCALL CreateRunObject(RunData* object, EditData* edit, int32_t) {
-    auto* fetch = static_cast<ParamFetchRecord*>(std::malloc(sizeof(ParamFetchRecord)));
+    auto* fetch = static_cast<ParamFetchRecord*>(vek::heap::Allocate(sizeof(ParamFetchRecord)));
     if (fetch != nullptr) {
         fetch->object = object;
         fetch->fetch = vek::FetchFirstParameterStep;
@@ -72,7 +71,7 @@ VEK_EXPORT int16_t VEK_STDCALL CreateRunObject(RunData* object, EditData* edit, 
 }
 
 VEK_EXPORT int16_t VEK_STDCALL DestroyRunObject(RunData* object, int32_t) {
-    std::free(object->paramFetch);
+    vek::heap::Free(object->paramFetch);
     object->paramFetch = nullptr;
     return 0;
 }

@@ -1,13 +1,16 @@
 // The Advanced Sound engineer's registrations as the host reads them.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "framework/Module.h"
 #include "framework/EditData.h"
+#include "framework/EngineerDeclaration.h"
 #include "framework/Parameters.h"
 #include "framework/RunData.h"
 #include "testing/HostStandIn.h"
+#include "tests/support/TestHeap.h"
 
 extern "C" {
 void* VEK_STDCALL GetActionInfos(int32_t, int32_t code);
@@ -54,6 +57,40 @@ TEST(AdvSoundRegistry, EntriesOfEveryCodeAreFoundWithTheirMenuIdsAndTypes) {
             EXPECT_EQ(at[3 + e.types.size() + j], 25000 + 10 * e.code + 1 + j) << e.code;
         }
     }
+}
+
+// Memory running out while the tables are built leaves all of them or none,
+// and nothing allocated behind.
+TEST(AdvSoundRegistry, RunningOutOfMemoryGivesEveryEntryOrNone) {
+    const vek::Registry& whole = vek::ModuleRegistry();
+    const uint64_t failed = vek::testing::ForEachFailingAllocation([&](uint64_t failing) {
+        SCOPED_TRACE("failing allocation " + std::to_string(failing));
+        vek::testing::HeapWatch watch;
+        {
+            vek::Registry registry;
+            const vek::EngineerDeclaration& declared = vek::kEngineerDeclaration;
+            const bool built = vek::Register(registry, declared.registrations, declared.registrationCount) &&
+                               vek::BuildTables(registry);
+            const vek::KindTables* mine[] = {&registry.conditions, &registry.actions, &registry.expressions};
+            const vek::KindTables* module[] = {&whole.conditions, &whole.actions, &whole.expressions};
+            for (int kind = 0; kind < 3; ++kind) {
+                if (built) {
+                    EXPECT_EQ(Words(mine[kind]->info), Words(module[kind]->info));
+                    EXPECT_EQ(mine[kind]->records.Length(), module[kind]->records.Length());
+                    EXPECT_NE(mine[kind]->handlers, nullptr);
+                } else {
+                    EXPECT_EQ(mine[kind]->records.Length(), 0u);
+                    EXPECT_EQ(mine[kind]->info.entryCount, 0u);
+                    EXPECT_EQ(mine[kind]->info.wordCount, 0u);
+                    EXPECT_EQ(mine[kind]->handlers, nullptr);
+                }
+            }
+            vek::ReleaseTables(registry);
+            vek::ReleaseRecords(registry);
+        }
+        EXPECT_EQ(watch.Outstanding(), 0);
+    });
+    EXPECT_GT(failed, 20u);
 }
 
 TEST(AdvSoundRegistry, ExpressionEntryHasNoTitleIds) {
