@@ -1,19 +1,10 @@
 # vek_add_engineer(NAME <lib> DESCRIPTION <text> [RUNTIME_ONLY] SOURCES ... [LIBS ...])
-# Builds the engineer's code once as an object library (linked by its tests,
-# which bring their own heap) and the host extension <lib>.mfx from it with
-# the product heap, laid out in dist/Extensions. On Windows its .def file is
-# made from the one export list of every engineer.
-set(VEK_SHARED_ENGINEER_SOURCES
-  ${CMAKE_SOURCE_DIR}/engineer/EngineerFactory.cpp
-  ${CMAKE_SOURCE_DIR}/framework/EngineerOptions.cpp
-  ${CMAKE_SOURCE_DIR}/engineer/PluginDescription.cpp
-  ${CMAKE_SOURCE_DIR}/engineer/StreamBlocks.cpp
-  ${CMAKE_SOURCE_DIR}/framework/Module.cpp
-  ${CMAKE_SOURCE_DIR}/framework/InertExports.cpp
-  ${CMAKE_SOURCE_DIR}/framework/Parameters.cpp
-  ${CMAKE_SOURCE_DIR}/framework/Registry.cpp
-  ${CMAKE_SOURCE_DIR}/framework/RunExports.cpp)
-
+# Builds the engineer's code with the framework (framework/, and its edit-time
+# side unless RUNTIME_ONLY) and the contract (engineer/) once as an object
+# library (linked by its tests, which bring their own heap) and the host
+# extension <lib>.mfx from it with the product heap, laid out in
+# dist/Extensions. On Windows its .def file is made from the one export list
+# of every engineer.
 # Writes <lib>.def from framework/EngineerExports.txt: undecorated names for
 # the stdcall functions. Sets `out` to its path.
 function(vek_engineer_def name out)
@@ -47,15 +38,12 @@ endfunction()
 function(vek_add_engineer)
   cmake_parse_arguments(ENG "RUNTIME_ONLY" "NAME;DESCRIPTION" "SOURCES;LIBS;WIN32_SOURCES;WIN32_LIBS" ${ARGN})
   set(objects ${ENG_NAME}_objects)
-  add_library(${objects} OBJECT ${VEK_SHARED_ENGINEER_SOURCES} ${ENG_SOURCES})
+  add_library(${objects} OBJECT ${ENG_SOURCES})
+  # The framework's sources are compiled here, once for this engineer: linked
+  # privately, so that they do not go on to whatever links the objects.
+  target_link_libraries(${objects} PRIVATE vek_framework)
   if(NOT ENG_RUNTIME_ONLY)
-    # The edit-time side of the framework: portable logic, and Windows glue.
-    file(GLOB edit_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/framework/edit/*.cpp)
-    target_sources(${objects} PRIVATE ${edit_sources})
-    if(VEK_WIN32)
-      file(GLOB edit_win32_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/framework/edit/win32/*.cpp)
-      target_sources(${objects} PRIVATE ${edit_win32_sources})
-    endif()
+    target_link_libraries(${objects} PRIVATE vek_framework_edit)
   endif()
   if(VEK_WIN32)
     # The version resource: the release's version and the engineer's description.
@@ -64,7 +52,7 @@ function(vek_add_engineer)
     target_sources(${objects} PRIVATE ${ENG_WIN32_SOURCES} ${version_rc})
   endif()
   target_include_directories(${objects} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${objects} PUBLIC vek_kit vek_platform ${ENG_LIBS})
+  target_link_libraries(${objects} PUBLIC vek_contract vek_kit vek_platform ${ENG_LIBS})
   if(VEK_WIN32)
     target_link_libraries(${objects} PUBLIC ${ENG_WIN32_LIBS})
   endif()

@@ -2,10 +2,6 @@
 
 #include "platform/Platform.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
 namespace vek {
 
 namespace {
@@ -51,14 +47,3 @@ const Registry& ModuleRegistry() {
 }
 
 }  // namespace vek
-
-#if defined(_WIN32)
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) vek::AttachModule(instance);
-    return TRUE;
-}
-#else
-__attribute__((constructor)) static void AttachOnLoad() {
-    vek::AttachModule(vek::platform::ModuleOfAddress(reinterpret_cast<const void*>(&vek::AttachModule)));
-}
-#endif

@@ -1,7 +1,5 @@
 #include "wave/WaveStream.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include "framework/RunData.h"
 #include "kit/MemorySource.h"
 #include "kit/StreamStatus.h"
+#include "platform/FileKinds.h"
 #include "platform/Heap.h"
 
 namespace vek {
@@ -36,15 +35,9 @@ void Report(const WaveStream& wave, const char* format, const char* path) {
     if (AudioCore* core = ReporterOf(wave)) core->ReportError(format, path);
 }
 
-// Some systems open a folder like a file; it is no sound all the same.
-bool IsFolder(std::FILE* file) {
-    struct stat info;
-    return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 std::FILE* OpenForReading(const char* path) {
     std::FILE* file = std::fopen(path, "rb");
-    if (file != nullptr && IsFolder(file)) {
+    if (file != nullptr && platform::IsFolder(file)) {  // no sound, even where it opens
         std::fclose(file);
         return nullptr;
     }

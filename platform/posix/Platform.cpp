@@ -2,9 +2,11 @@
 // on file systems whose directory offsets or inode numbers don't fit (ext4's
 // hashed offsets), and every search would come back empty.
 #include "platform/Platform.h"
+#include "platform/FileKinds.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,17 +38,6 @@ std::string ExecutablePath() {
     return std::string(path, size_t(n));
 }
 
-namespace {
-
-// A regular file, or a link to one: what the Windows search calls a file. A
-// FIFO named like a library would keep whoever loads it waiting for a writer.
-bool IsRegularFile(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-}  // namespace
-
 std::vector<std::string> FindFiles(const std::string& folder, const char* pattern) {
     std::vector<std::string> names;
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
@@ -58,6 +49,24 @@ std::vector<std::string> FindFiles(const std::string& folder, const char* patter
     closedir(dir);
     return names;
 }
+
+std::FILE* CreateNewFile(const std::string& path) {
+    // O_EXCL with O_CREAT refuses whatever stands at the path, a link included.
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) return nullptr;
+    std::FILE* file = fdopen(descriptor, "wb");
+    if (file == nullptr) close(descriptor);
+    return file;
+}
+
+bool RenameOver(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+bool IsFolder(std::FILE* file) {
+    struct stat info;
+    return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
 
 char PathSeparator() { return '/'; }
 

@@ -1,6 +1,12 @@
 #include "platform/Platform.h"
+#include "platform/FileKinds.h"
 
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
+
+#include <cerrno>
 
 namespace vek::platform {
 
@@ -36,11 +42,34 @@ std::vector<std::string> FindFiles(const std::string& folder, const char* patter
     HANDLE find = FindFirstFileA(search.c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) return names;
     do {
+        // The search's own answer to IsRegularFile: a Windows folder holds
+        // files and folders only.
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
     } while (FindNextFileA(find, &found));
     FindClose(find);
     return names;
 }
+
+std::FILE* CreateNewFile(const std::string& path) {
+    const int descriptor = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0666);
+    if (descriptor < 0) return nullptr;
+    std::FILE* file = _fdopen(descriptor, "wb");
+    if (file == nullptr) _close(descriptor);
+    return file;
+}
+
+bool RenameOver(const std::string& from, const std::string& to) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+    return false;
+}
+
+bool IsFolder(std::FILE* file) {
+    struct _stat info;
+    return _fstat(_fileno(file), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFDIR;
+}
+
+bool IsTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
 
 char PathSeparator() { return '\\'; }
 

@@ -6,7 +6,7 @@
 
 #include "platform/Platform.h"
 #include "tools/vekhost/DecoderFormats.h"
-#include "tools/vekhost/FileKinds.h"
+#include "platform/FileKinds.h"
 #include "tools/vekhost/LivePlayback.h"
 #include "tools/vekhost/PendingOutput.h"
 #include "tools/vekhost/PluginTable.h"
@@ -45,7 +45,7 @@ std::string WithSeparator(std::string folder) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
-    error = InputProblem(path);
+    error = vek::platform::InputProblem(path);
     if (!error.empty()) return false;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
@@ -182,7 +182,7 @@ bool LoadScene(const RenderArgs& parsed, SceneHost& host, Scene& scene, std::FIL
         return false;
     }
     if (!LoadHost(host, parsed.extensions, err)) return false;
-    if (!ParseScene(text, parsed.scene, host.descriptions(), InputProblem, scene, error)) {
+    if (!ParseScene(text, parsed.scene, host.descriptions(), vek::platform::InputProblem, scene, error)) {
         Fail(err, error);
         return false;
     }
@@ -238,12 +238,12 @@ bool OutputsStandApart(const RenderArgs& args, const Scene& scene, std::string& 
     for (size_t i = 0; i < outputs.size(); ++i) {
         const RenderFile& output = outputs[i];
         for (size_t j = i + 1; j < outputs.size(); ++j)
-            if (SameFile(output.path, outputs[j].path)) {
+            if (vek::platform::SameFile(output.path, outputs[j].path)) {
                 error = "cannot write " + output.path + ": it is the same file as " + outputs[j].role;
                 return false;
             }
         for (size_t j = 0; j < others.size(); ++j)
-            if (j != i && SameFile(output.path, others[j].path)) {
+            if (j != i && vek::platform::SameFile(output.path, others[j].path)) {
                 error = "cannot write " + output.path + ": it is the same file as " + others[j].role;
                 return false;
             }
@@ -380,8 +380,8 @@ int Check(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) 
     std::vector<std::string> problems;
     std::vector<bool> readable;
     for (const std::string& file : files) {
-        problems.push_back(InputProblem(file));
-        readable.push_back(problems.back().empty() || problems.back() == kFileNotFound);
+        problems.push_back(vek::platform::InputProblem(file));
+        readable.push_back(problems.back().empty() || problems.back() == vek::platform::kFileNotFound);
     }
     // Caching off and on: each engineer's verdict in either mode, given once
     // when both agree. A refusal with caching on comes when the stream is made

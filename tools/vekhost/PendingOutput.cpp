@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "tools/vekhost/FileKinds.h"
+#include "platform/FileKinds.h"
 
 namespace vekhost {
 
@@ -14,22 +14,22 @@ PendingOutput::~PendingOutput() {
 
 bool PendingOutput::Open(const std::string& path, std::string& error) {
     path_ = path;
-    const std::string problem = OutputProblem(path);
+    const std::string problem = vek::platform::OutputProblem(path);
     if (!problem.empty()) {
         error = "cannot write " + path + ": it is " + problem + "; vekhost replaces only regular files";
         return false;
     }
     const std::string temporary = path + ".part";
-    file_ = CreateNewFile(temporary);
+    file_ = vek::platform::CreateNewFile(temporary);
     if (file_ == nullptr && errno == EEXIST) {
-        const std::string left = OutputProblem(temporary);
+        const std::string left = vek::platform::OutputProblem(temporary);
         if (!left.empty()) {
             error = "cannot write " + path + ": " + temporary + " is in the way (" + left +
                     "; vekhost replaces only regular files)";
             return false;
         }
         std::remove(temporary.c_str());  // a regular file: what an interrupted run leaves
-        file_ = CreateNewFile(temporary);
+        file_ = vek::platform::CreateNewFile(temporary);
     }
     if (file_ == nullptr) {
         error = "cannot write " + path + ": " + std::strerror(errno);
@@ -68,12 +68,12 @@ bool PendingOutput::Commit(std::string& error) {
     if (file_ == nullptr) return false;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
-    const std::string problem = closed ? OutputProblem(path_) : std::string();
+    const std::string problem = closed ? vek::platform::OutputProblem(path_) : std::string();
     if (!closed) {
         error = "cannot write " + path_ + ": " + std::strerror(errno);
     } else if (!problem.empty()) {
         error = "cannot write " + path_ + ": it has become " + problem + "; vekhost replaces only regular files";
-    } else if (!RenameOver(temporary_, path_)) {
+    } else if (!vek::platform::RenameOver(temporary_, path_)) {
         error = "cannot put " + path_ + " in place: " + std::strerror(errno);
     } else {
         committed_ = true;

@@ -2,7 +2,7 @@
 // beside its final name, as a file made for it alone ("NAME.part"), and put
 // in place by Commit. Until then, or when it is dropped, no partial file is
 // left behind. Only a regular file is ever replaced, and only by the file
-// made here (FileKinds.h).
+// made here (platform/FileKinds.h).
 #pragma once
 
 #include <cstdint>

@@ -2,15 +2,7 @@
 
 #include <algorithm>
 
-#if defined(_WIN32)
-#include <io.h>
-#define VEKHOST_ISATTY(fd) _isatty(fd)
-#define VEKHOST_FILENO(stream) _fileno(stream)
-#else
-#include <unistd.h>
-#define VEKHOST_ISATTY(fd) isatty(fd)
-#define VEKHOST_FILENO(stream) fileno(stream)
-#endif
+#include "platform/FileKinds.h"
 
 namespace vekhost {
 
@@ -18,7 +10,7 @@ namespace {
 constexpr int kBarWidth = 40;
 }
 
-bool IsTerminal(std::FILE* stream) { return stream != nullptr && VEKHOST_ISATTY(VEKHOST_FILENO(stream)) != 0; }
+bool IsTerminal(std::FILE* stream) { return stream != nullptr && vek::platform::IsTerminal(stream); }
 
 ProgressBar::ProgressBar(std::FILE* out, bool enabled, int64_t shownFromMs)
     : out_(out), enabled_(enabled && IsTerminal(out)), shownFromMs_(shownFromMs) {}

@@ -191,7 +191,7 @@ private:
                 if (problem.empty()) return true;
                 const std::string lookedFor =
                     value.text != token.text ? " (looked for " + Quoted(value.text) + ")" : "";
-                if (problem == kFileNotFound)
+                if (problem == vek::platform::kFileNotFound)
                     return Fail(error, "sound file not found: " + Quoted(token.text) + lookedFor);
                 return Fail(error, "cannot read sound file " + Quoted(token.text) + lookedFor + ": " + problem);
             }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tools/vekhost/EngineerCatalog.h"
-#include "tools/vekhost/FileKinds.h"
+#include "platform/FileKinds.h"
 
 namespace vekhost {
 
@@ -60,7 +60,7 @@ public:
     template <typename Check, typename = std::enable_if_t<std::is_invocable_v<const Check&, const std::string&>>>
     FileCheck(Check check) {
         if constexpr (std::is_convertible_v<std::invoke_result_t<const Check&, const std::string&>, bool>)
-            problem_ = [check](const std::string& path) { return check(path) ? std::string() : kFileNotFound; };
+            problem_ = [check](const std::string& path) { return check(path) ? std::string() : vek::platform::kFileNotFound; };
         else
             problem_ = std::move(check);
     }

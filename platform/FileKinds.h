@@ -1,5 +1,7 @@
-// What vekhost opens and what it replaces, decided in one place before any
-// file is opened. An input (a scene, a sound file to check or to cache) is
+// The kinds of file, answered in one place for every part that opens or
+// replaces files: the Wave engineer, the folder search and vekhost. What
+// vekhost opens and what it replaces is decided here before any file is
+// opened. An input (a scene, a sound file to check or to cache) is
 // read only when it is a regular file or a link to one: a FIFO named like a
 // sound would keep the first read waiting for a writer for ever, and a
 // device, a socket or a folder is no sound. An output is written only where
@@ -10,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-namespace vekhost {
+namespace vek::platform {
 
 // What InputProblem answers for a path where nothing stands.
 constexpr const char* kFileNotFound = "not found";
@@ -37,4 +39,15 @@ std::FILE* CreateNewFile(const std::string& path);
 // with errno set.
 bool RenameOver(const std::string& from, const std::string& to);
 
-}  // namespace vekhost
+// Whether an open file is a folder: some systems open a folder like a file.
+bool IsFolder(std::FILE* file);
+
+// Whether `path` names a regular file, or a link to one: what the Windows
+// search calls a file. A FIFO named like a library would keep whoever loads
+// it waiting for a writer.
+bool IsRegularFile(const std::string& path);
+
+// Whether an open stream is a terminal.
+bool IsTerminal(std::FILE* stream);
+
+}  // namespace vek::platform

@@ -1,20 +1,13 @@
-#include "tools/vekhost/FileKinds.h"
-
-#include <fcntl.h>
+// The portable half of the file kinds; the system calls are in
+// posix/Platform.cpp and win32/Platform.cpp.
+#include "platform/FileKinds.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#if defined(_WIN32)
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
-namespace vekhost {
+namespace vek::platform {
 
 namespace fs = std::filesystem;
 
@@ -71,30 +64,9 @@ bool SameFile(const std::string& a, const std::string& b) {
     return !errorA && !errorB && resolvedA == resolvedB;
 }
 
-std::FILE* CreateNewFile(const std::string& path) {
-#if defined(_WIN32)
-    const int descriptor = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0666);
-    if (descriptor < 0) return nullptr;
-    std::FILE* file = _fdopen(descriptor, "wb");
-    if (file == nullptr) _close(descriptor);
-#else
-    // O_EXCL with O_CREAT refuses whatever stands at the path, a link included.
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0) return nullptr;
-    std::FILE* file = fdopen(descriptor, "wb");
-    if (file == nullptr) close(descriptor);
-#endif
-    return file;
+bool IsRegularFile(const std::string& path) {
+    std::error_code error;
+    return fs::is_regular_file(fs::status(path, error));
 }
 
-bool RenameOver(const std::string& from, const std::string& to) {
-#if defined(_WIN32)
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
-    return false;
-#else
-    return std::rename(from.c_str(), to.c_str()) == 0;
-#endif
-}
-
-}  // namespace vekhost
+}  // namespace vek::platform
