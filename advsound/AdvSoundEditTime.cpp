@@ -2,7 +2,7 @@
 // editor (the entries by code, in menu order; their texts, popups and menu
 // IDs come from the text table) and the texts the host shows for it.
 #include "advsound/AdvSoundTexts.h"
-#include "framework/edit/EditTimeDeclaration.h"
+#include "advsound/AdvSoundParts.h"
 
 namespace vek {
 namespace {
@@ -39,7 +39,7 @@ constexpr const char* kDependencies[] = {"libsndfile-1.dll", nullptr};
 
 }  // namespace
 
-constexpr EditTimeDeclaration kEditTimeDeclaration = {
+constexpr EditTimeDeclaration kAdvSoundEditTime = {
     "Vek Engineer - Advanced Sound Engineer",
     "Help\\VekEng_AdvSound.chm",
     kDependencies,

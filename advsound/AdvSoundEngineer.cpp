@@ -3,7 +3,9 @@
 #include <iterator>
 
 #include "advsound/AdvSoundTexts.h"
+#include "advsound/AdvSoundParts.h"
 #include "advsound/PlaybackActions.h"
+#include "advsound/SoundStream.h"
 #include "framework/EngineerDeclaration.h"
 
 namespace vek {
@@ -37,6 +39,9 @@ constexpr EngineerDeclaration kEngineerDeclaration = {
     kTable,
     kAdvSoundRegistrations,
     std::size(kAdvSoundRegistrations),
+    CreateFileStream,
+    &kSoundCacheHooks,
+    &kAdvSoundEditTime,
 };
 
 }  // namespace vek

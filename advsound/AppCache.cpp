@@ -1,7 +1,7 @@
 // The sound cache's life with the application: made at StartApp, freed at
 // EndApp (or at a StartApp that finds an old one left in the host's slot).
+#include "advsound/AdvSoundParts.h"
 #include "advsound/SoundCache.h"
-#include "framework/AppHooks.h"
 #include "framework/Module.h"
 #include "framework/RunData.h"
 #include "framework/RunHeader.h"
@@ -20,21 +20,24 @@ void DestroyCache(SoundCache* cache) {
     heap::Delete(cache);
 }
 
-}  // namespace
-
-void OnStartApp(HostServices* services, void* application) {
+void StartSoundCache(HostServices* services, void* application) {
     if (SoundCache* old = StoredCache(services, application)) DestroyCache(old);
     services->SetAppExtensionData(application, ModuleHandle(), heap::New<SoundCache>());
 }
 
-void OnEndApp(HostServices* services, void* application) {
+void EndSoundCache(HostServices* services, void* application) {
     if (SoundCache* old = StoredCache(services, application)) DestroyCache(old);
     services->SetAppExtensionData(application, ModuleHandle(), nullptr);
 }
 
-SoundCache* AppSoundCache(RunData* object) {
+// Each run object holds the application's cache; null without StartApp.
+void AttachSoundCache(RunData* object) {
     RunHeader* host = object->header.runHeader;
-    return StoredCache(host->services, host->application);
+    object->soundCache = StoredCache(host->services, host->application);
 }
+
+}  // namespace
+
+constexpr AppHooks kSoundCacheHooks = {StartSoundCache, EndSoundCache, AttachSoundCache};
 
 }  // namespace vek

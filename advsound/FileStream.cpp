@@ -44,6 +44,4 @@ StreamRecord* VEK_STDCALL CreateFileStream(EngineerRecord* engineer, const char*
     return FinishSoundStream(stream);
 }
 
-const CreateStreamFn kEngineerStreamFactory = CreateFileStream;
-
 }  // namespace vek

@@ -23,14 +23,14 @@ void VEK_STDCALL RegisterStoredExtensions(EngineerRecord* engineer) {
         engineer->core->AddEngineerExtension(engineer, engineer->extensions[i]);
 }
 
-EngineerRecord* MakeEngineerRecord(int32_t count, const char* const* list, RunData* owner) {
+EngineerRecord* MakeEngineerRecord(CreateStreamFn createStream, int32_t count, const char* const* list, RunData* owner) {
     // The one block not on the product heap: the record is handed to the core
     // for good (the engineer never frees it), so it comes from the C library,
     // whose free the core can call.
     auto* engineer = static_cast<EngineerRecord*>(std::calloc(1, sizeof(EngineerRecord)));
     if (engineer == nullptr) return nullptr;
     count = ClampExtensionCount(count);
-    engineer->createStream = kEngineerStreamFactory;
+    engineer->createStream = createStream;
     engineer->registerExtensions = RegisterStoredExtensions;
     engineer->probe = ProbeNever;
     engineer->owner = owner;

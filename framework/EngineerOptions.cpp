@@ -3,6 +3,7 @@
 #include "engineer/AudioCore.h"
 #include "engineer/EngineerFactory.h"
 #include "engineer/ExtensionList.h"
+#include "framework/EngineerDeclaration.h"
 #include "framework/RunData.h"
 
 namespace vek {
@@ -16,7 +17,7 @@ void SetEngineerFiletypes(RunData* object, HostValue param1, HostValue) {
     if (core == nullptr) return;  // the core has not found this object yet
     const char* text = TextOfHostValue(param1);
     // The fresh record goes to the core and is not kept here.
-    EngineerRecord* fresh = MakeEngineerRecord(0, nullptr, object);
+    EngineerRecord* fresh = MakeEngineerRecord(kEngineerDeclaration.createStream, 0, nullptr, object);
     if (fresh == nullptr) return;
     core->UnregisterEngineer(fresh);
     HandExtensionsToCore(text, core, fresh);

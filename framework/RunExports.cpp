@@ -1,7 +1,7 @@
 // The run-time exports through which the host drives an engineer library.
 #include "engineer/EngineerFactory.h"
-#include "framework/AppHooks.h"
 #include "framework/EditData.h"
+#include "framework/EngineerDeclaration.h"
 #include "framework/Module.h"
 #include "framework/RunData.h"
 #include "framework/RunObjectInfos.h"
@@ -61,11 +61,10 @@ VEK_EXPORT int16_t VEK_STDCALL CreateRunObject(RunData* object, EditData* edit, 
     CollectSlotAddresses(edit, slots);
     object->contract.engineerMagic = vek::kRunDataEngineerMagic;
     object->contract.engineerTag = vek::kEngineerTag;
-    object->contract.engineer = vek::MakeEngineerRecord(edit->extensionCount, slots, object);
+    object->contract.engineer =
+        vek::MakeEngineerRecord(vek::kEngineerDeclaration.createStream, edit->extensionCount, slots, object);
     object->contract.core = nullptr;
-#if !defined(VEK_RUNTIME_ONLY)
-    object->soundCache = vek::AppSoundCache(object);
-#endif
+    if (const vek::AppHooks* app = vek::kEngineerDeclaration.app) app->attach(object);
     object->contract.cachingEnabled = edit->cacheAtStartup != 0 ? 1 : 0;
     return 0;
 }
@@ -81,24 +80,25 @@ VEK_EXPORT int16_t VEK_STDCALL PauseRunObject(RunData*) { return 0; }
 VEK_EXPORT int16_t VEK_STDCALL ContinueRunObject(RunData*) { return 0; }
 VEK_EXPORT int16_t VEK_STDCALL DisplayRunObject(RunData*) { return 0; }
 
-#if defined(VEK_RUNTIME_ONLY)
-VEK_EXPORT void VEK_STDCALL StartApp(HostServices*, void*) {}
-VEK_EXPORT void VEK_STDCALL EndApp(HostServices*, void*) {}
-VEK_EXPORT void* VEK_STDCALL GetDebugTree(vek::HostValue) { return nullptr; }
-#else
 VEK_EXPORT void VEK_STDCALL StartApp(HostServices* services, void* application) {
-    vek::OnStartApp(services, application);
+    if (const vek::AppHooks* app = vek::kEngineerDeclaration.app) app->start(services, application);
 }
 VEK_EXPORT void VEK_STDCALL EndApp(HostServices* services, void* application) {
-    vek::OnEndApp(services, application);
+    if (const vek::AppHooks* app = vek::kEngineerDeclaration.app) app->end(services, application);
 }
+
+// The debugger's tree and the entries' infos are the editor's: a run-time-only
+// engineer answers none.
+static bool HasEditTimeSide() { return vek::kEngineerDeclaration.editTime != nullptr; }
+
 VEK_EXPORT void* VEK_STDCALL GetDebugTree(vek::HostValue) {
     static const int16_t kEmptyTree[] = {-1};
-    return const_cast<int16_t*>(kEmptyTree);
+    return HasEditTimeSide() ? const_cast<int16_t*>(kEmptyTree) : nullptr;
 }
 
 // The host asks for the entry of a registered code: its code word onwards.
 static void* InfosOf(const vek::KindTables& tables, int32_t code) {
+    if (!HasEditTimeSide()) return nullptr;
     const uint16_t* entry = vek::FindInfoEntry(tables.info, int16_t(code));
     return entry == nullptr ? nullptr : const_cast<uint16_t*>(entry + 2);
 }
@@ -109,7 +109,6 @@ VEK_EXPORT void* VEK_STDCALL GetConditionInfos(int32_t, int32_t code) {
 VEK_EXPORT void* VEK_STDCALL GetExpressionInfos(int32_t, int32_t code) {
     return InfosOf(ModuleRegistry().expressions, code);
 }
-#endif
 
 VEK_EXPORT void VEK_STDCALL StartFrame(int32_t, int32_t, int32_t) {}
 VEK_EXPORT void VEK_STDCALL EndFrame(int32_t, int32_t, int32_t) {}

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "framework/EngineerDeclaration.h"
+#include "wave/WaveStream.h"
 #include "wave/WaveTexts.h"
 
 namespace vek {
@@ -25,6 +26,9 @@ constexpr EngineerDeclaration kEngineerDeclaration = {
     kTable,
     kWaveRegistrations,
     std::size(kWaveRegistrations),
+    CreateWaveStream,
+    nullptr,  // no application-wide data
+    nullptr,  // run-time only
 };
 
 }  // namespace vek

@@ -269,6 +269,4 @@ StreamRecord* VEK_STDCALL CreateWaveStream(EngineerRecord* engineer, const char*
     return stream;
 }
 
-const CreateStreamFn kEngineerStreamFactory = CreateWaveStream;
-
 }  // namespace vek

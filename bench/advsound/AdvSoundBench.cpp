@@ -99,7 +99,7 @@ Files& TheFiles() {
 struct OwnEngineer {
     explicit OwnEngineer(bool caching) {
         owner.contract.cachingEnabled = caching;
-        record = vek::MakeEngineerRecord(0, nullptr, &owner);
+        record = vek::MakeEngineerRecord(vek::CreateFileStream, 0, nullptr, &owner);
         core.findOverride = record;
     }
     ~OwnEngineer() { std::free(record); }

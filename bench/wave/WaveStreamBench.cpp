@@ -32,7 +32,7 @@ struct Sound {
 
     Sound() {
         path = folder.Write("bench.wav", vek::testing::WaveBytes({}, vek::testing::SampleBytes(kSoundBytes)));
-        engineer = vek::MakeEngineerRecord(0, nullptr, &owner);
+        engineer = vek::MakeEngineerRecord(vek::CreateWaveStream, 0, nullptr, &owner);
     }
     ~Sound() { std::free(engineer); }
 

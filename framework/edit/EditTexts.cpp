@@ -1,6 +1,7 @@
 // The texts the host's editor shows: menus, codes from menu IDs, parameter
 // titles, display texts and expression parameter names, all read from the
 // registry.
+#include "framework/EngineerDeclaration.h"
 #include "framework/Module.h"
 #include "framework/edit/EditExports.h"
 #include "framework/edit/EditTimeDeclaration.h"
@@ -69,11 +70,13 @@ void WriteExpressionParameterName(int32_t code, int32_t index, char* buffer, int
 
 }  // namespace
 
+const EditTimeDeclaration& EditTime() { return *kEngineerDeclaration.editTime; }
+
 const MenuLayout* MenuLayoutOf(int32_t menuNumber) {
     switch (menuNumber) {
-        case kActionMenuNumber: return &kEditTimeDeclaration.actionMenu;
-        case kConditionMenuNumber: return &kEditTimeDeclaration.conditionMenu;
-        case kExpressionMenuNumber: return &kEditTimeDeclaration.expressionMenu;
+        case kActionMenuNumber: return &EditTime().actionMenu;
+        case kConditionMenuNumber: return &EditTime().conditionMenu;
+        case kExpressionMenuNumber: return &EditTime().expressionMenu;
         default: return nullptr;
     }
 }

@@ -21,8 +21,9 @@ struct EditTimeDeclaration {
     MenuLayout expressionMenu;
 };
 
-// Defined by the engineer library that has an edit-time side.
-extern const EditTimeDeclaration kEditTimeDeclaration;
+// The engineer's edit-time declaration: this side of the framework is built
+// only into engineers that declare one.
+const EditTimeDeclaration& EditTime();
 
 // The layout for a menu number; null for a number other than the three.
 const MenuLayout* MenuLayoutOf(int32_t menuNumber);

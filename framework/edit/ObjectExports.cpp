@@ -2,6 +2,7 @@
 // rectangle, its texts, its one property and the editor library it needs.
 #include "engineer/ExtensionList.h"
 #include "framework/EditData.h"
+#include "framework/EngineerDeclaration.h"
 #include "framework/Module.h"
 #include "framework/HostServices.h"
 #include "framework/edit/EditExports.h"
@@ -25,7 +26,7 @@ const PropertyEntry kProperties[] = {
 void* OwnerWindow(const HostServices* services) { return services == nullptr ? nullptr : services->window; }
 
 void FillNewObject(EditData& edit) {
-    edit.extensionCount = FillExtensionSlots(kEditTimeDeclaration.defaultExtensions, edit.extensions);
+    edit.extensionCount = FillExtensionSlots(EditTime().defaultExtensions, edit.extensions);
     edit.cacheAtStartup = 0;
 }
 
@@ -67,16 +68,16 @@ VEK_EXPORT int32_t VEK_STDCALL IsTransparent(HostServices*, int32_t, int32_t, in
 
 VEK_EXPORT void VEK_STDCALL GetObjInfos(HostServices*, int32_t, char* name, char* author, char* copyright,
                                         char* comment, char* url) {
-    CopyWholeText(name, kEditTimeDeclaration.objectName);
+    CopyWholeText(name, EditTime().objectName);
     CopyWholeText(author, kPluginAuthor);
     CopyWholeText(copyright, kPluginCopyright);
     CopyWholeText(comment, kEngineerDeclaration.plugin.description);
     CopyWholeText(url, kPluginUrl);
 }
 
-VEK_EXPORT const char* VEK_STDCALL GetHelpFileName() { return kEditTimeDeclaration.helpFileName; }
+VEK_EXPORT const char* VEK_STDCALL GetHelpFileName() { return EditTime().helpFileName; }
 
-VEK_EXPORT const char* const* VEK_STDCALL GetDependencies() { return kEditTimeDeclaration.dependencies; }
+VEK_EXPORT const char* const* VEK_STDCALL GetDependencies() { return EditTime().dependencies; }
 
 VEK_EXPORT int32_t VEK_STDCALL GetProperties(HostServices* services, EditData* edit, int32_t) {
     if (services != nullptr && services->InsertProperties != nullptr)

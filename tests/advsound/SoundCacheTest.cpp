@@ -431,7 +431,7 @@ TEST(SoundCacheAdd, CapturesThroughTheEnginesOwnFileStreams) {
         const std::vector<uint8_t> expected = advtest::BytesOf(advtest::DecodeWithLibsndfile(path));
         RunData owner{};
         owner.contract.cachingEnabled = c.caching;
-        EngineerRecord* engineer = vek::MakeEngineerRecord(0, nullptr, &owner);
+        EngineerRecord* engineer = vek::MakeEngineerRecord(vek::CreateFileStream, 0, nullptr, &owner);
         CoreStandIn core;
         core.findOverride = engineer;
         vek::SoundCache cache;

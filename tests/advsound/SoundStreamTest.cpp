@@ -59,7 +59,7 @@ struct CacheBench {
 struct FileBench {
     explicit FileBench(bool caching) {
         owner.contract.cachingEnabled = caching;
-        engineer = vek::MakeEngineerRecord(0, nullptr, &owner);
+        engineer = vek::MakeEngineerRecord(vek::CreateFileStream, 0, nullptr, &owner);
         engineer->core = &core;
     }
     ~FileBench() { std::free(engineer); }

@@ -9,6 +9,8 @@
 
 namespace {
 
+StreamRecord* VEK_STDCALL SomeFactory(EngineerRecord*, const char*) { return nullptr; }
+
 struct RecordDeleter {
     void operator()(EngineerRecord* r) const { std::free(r); }
 };
@@ -17,7 +19,7 @@ using RecordPtr = std::unique_ptr<EngineerRecord, RecordDeleter>;
 TEST(EngineerRecord, FactoryFillsTheBindingFields) {
     RunData owner{};
     const char* list[] = {"wav", "aiff"};
-    RecordPtr record(vek::MakeEngineerRecord(2, list, &owner));
+    RecordPtr record(vek::MakeEngineerRecord(SomeFactory, 2, list, &owner));
     ASSERT_NE(record, nullptr);
     const auto* bytes = reinterpret_cast<const uint8_t*>(record.get());
     EXPECT_EQ(std::memcmp(bytes, "VEKE", 4), 0);
@@ -30,13 +32,13 @@ TEST(EngineerRecord, FactoryFillsTheBindingFields) {
     for (int i = 2; i < 64; ++i)
         for (int j = 0; j < 13; ++j) ASSERT_EQ(record->extensions[i][j], 0);
     EXPECT_EQ(record->owner, &owner);
-    EXPECT_EQ(record->createStream, vek::kEngineerStreamFactory);
+    EXPECT_EQ(record->createStream, &SomeFactory);
     EXPECT_EQ(record->probe(1, 2), 0);
 }
 
 TEST(EngineerRecord, LongTextsAreCutToTwelveCharacters) {
     const char* list[] = {"abcdefghijklmnop"};
-    RecordPtr record(vek::MakeEngineerRecord(1, list, nullptr));
+    RecordPtr record(vek::MakeEngineerRecord(SomeFactory, 1, list, nullptr));
     EXPECT_STREQ(record->extensions[0], "abcdefghijkl");
     EXPECT_EQ(record->extensions[0][12], 0);
 }
@@ -54,14 +56,14 @@ TEST(EngineerRecord, CountFromADamagedFileIsClampedToTheSlots) {
     };
     for (const Case c : {Case{-5, 0}, Case{0, 0}, Case{64, 64}, Case{65, 64}, Case{0x7FFFFFFF, 64},
                          Case{int32_t(0x80000000), 0}}) {
-        RecordPtr record(vek::MakeEngineerRecord(c.stored, list, nullptr));
+        RecordPtr record(vek::MakeEngineerRecord(SomeFactory, c.stored, list, nullptr));
         EXPECT_EQ(record->extensionCount, c.expected) << c.stored;
     }
 }
 
 TEST(EngineerRecord, RegisterExtensionsHandsTheStoredSlotsAsTheyStand) {
     const char* list[] = {".mod", "wav", "ignored"};
-    RecordPtr record(vek::MakeEngineerRecord(2, list, nullptr));
+    RecordPtr record(vek::MakeEngineerRecord(SomeFactory, 2, list, nullptr));
     vek::testing::CoreStandIn core;
     record->core = &core;
     record->registerExtensions(record.get());
@@ -70,7 +72,7 @@ TEST(EngineerRecord, RegisterExtensionsHandsTheStoredSlotsAsTheyStand) {
 }
 
 TEST(EngineerRecord, NoExtensionsMeansNoCallToTheCore) {
-    RecordPtr record(vek::MakeEngineerRecord(0, nullptr, nullptr));
+    RecordPtr record(vek::MakeEngineerRecord(SomeFactory, 0, nullptr, nullptr));
     vek::testing::CoreStandIn core;
     record->core = &core;
     record->registerExtensions(record.get());

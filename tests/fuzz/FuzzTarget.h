@@ -13,6 +13,7 @@
 
 #include "engineer/EngineerFactory.h"
 #include "engineer/StreamRecord.h"
+#include "framework/EngineerDeclaration.h"
 #include "framework/RunData.h"
 #include "testing/CoreStandIn.h"
 
@@ -91,7 +92,7 @@ template <typename Play>
 void WithEngineerStream(bool caching, const char* path, Play&& play) {
     RunData owner{};
     owner.contract.cachingEnabled = caching ? 1 : 0;
-    EngineerRecord* engineer = MakeEngineerRecord(0, nullptr, &owner);
+    EngineerRecord* engineer = MakeEngineerRecord(kEngineerDeclaration.createStream, 0, nullptr, &owner);
     if (engineer == nullptr) return;
     vek::testing::CoreStandIn core;
     engineer->core = &core;

@@ -77,7 +77,7 @@ inline std::string ModeName(const ::testing::TestParamInfo<Mode>& info) {
 
 class WaveStreamTest : public ::testing::Test {
 protected:
-    WaveStreamTest() : engineer_(MakeEngineerRecord(0, nullptr, &owner_)) { engineer_->core = &core_; }
+    WaveStreamTest() : engineer_(MakeEngineerRecord(CreateWaveStream, 0, nullptr, &owner_)) { engineer_->core = &core_; }
     ~WaveStreamTest() override { std::free(engineer_); }
 
     StreamHandle Make(const std::string& path, Mode mode) {
