@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/ParamFetchRecord.h"
+#include "framework/Parameters.h"
 
 namespace vek {
 
@@ -105,19 +106,11 @@ constexpr bool RegistrationsFollowTable(const AceRegistration (&registrations)[N
     return true;
 }
 
-// The parameter-fetch steps of a ParamFetchRecord.
-HostValue VEK_STDCALL FetchFirstParameterStep(RunData* object, int32_t cookie, int32_t type);
-HostValue VEK_STDCALL FetchNextParameterStep(RunData* object, int32_t cookie, int32_t type);
-
 template <ActionBody Body>
 int16_t VEK_STDCALL ActionWrapper(RunData* object, HostValue param1, HostValue param2) {
     Body(object, param1, param2);
     return 0;
 }
-
-// Restarts parameter fetching so that each evaluation begins with the host's
-// first-parameter routine.
-void RestartParameterFetch(RunData* object);
 
 template <ExpressionBody Body>
 int32_t VEK_STDCALL ExpressionWrapper(RunData* object, int32_t cookie) {

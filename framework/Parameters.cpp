@@ -1,6 +1,5 @@
 #include "framework/Parameters.h"
 
-#include "framework/Ace.h"
 #include "framework/RunHeader.h"
 
 namespace vek {

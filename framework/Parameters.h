@@ -15,4 +15,12 @@ const char* FetchExpressionText(RunData* object, int32_t cookie);
 // The host's RunHeader and services of a run object.
 RunHeader* RunHeaderOf(RunData* object);
 
+// The parameter-fetch steps of a ParamFetchRecord.
+HostValue VEK_STDCALL FetchFirstParameterStep(RunData* object, int32_t cookie, int32_t type);
+HostValue VEK_STDCALL FetchNextParameterStep(RunData* object, int32_t cookie, int32_t type);
+
+// Restarts parameter fetching so that each evaluation begins with the host's
+// first-parameter routine.
+void RestartParameterFetch(RunData* object);
+
 }  // namespace vek

@@ -3,6 +3,7 @@
 #include "framework/EditData.h"
 #include "framework/EngineerDeclaration.h"
 #include "framework/Module.h"
+#include "framework/Parameters.h"
 #include "framework/RunData.h"
 #include "framework/RunObjectInfos.h"
 #include "platform/Heap.h"
