@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "tests/vekhost/Fixtures.h"
-#include "tools/vekhost/Cli.h"
-#include "tools/vekhost/LivePlayback.h"
-#include "tools/vekhost/SoundFiles.h"
+#include "tools/vekhost/commands/Cli.h"
+#include "tools/vekhost/output/LivePlayback.h"
+#include "tools/vekhost/sounds/SoundFiles.h"
 
 namespace {
 

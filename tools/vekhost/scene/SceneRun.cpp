@@ -1,9 +1,9 @@
-#include "tools/vekhost/SceneRun.h"
+#include "tools/vekhost/scene/SceneRun.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "tools/vekhost/StreamProbe.h"
+#include "tools/vekhost/engineers/StreamProbe.h"
 
 namespace vekhost {
 

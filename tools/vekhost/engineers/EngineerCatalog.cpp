@@ -1,4 +1,4 @@
-#include "tools/vekhost/EngineerCatalog.h"
+#include "tools/vekhost/engineers/EngineerCatalog.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "tools/vekhost/MixingCore.h"
+#include "tools/vekhost/mixing/MixingCore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/vekhost/DecoderFormats.h"
+#include "tools/vekhost/engineers/DecoderFormats.h"
 
 #include <sndfile.h>
 

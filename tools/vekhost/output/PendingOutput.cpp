@@ -1,4 +1,4 @@
-#include "tools/vekhost/PendingOutput.h"
+#include "tools/vekhost/output/PendingOutput.h"
 
 #include <cerrno>
 #include <climits>

@@ -9,8 +9,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "tools/vekhost/EngineerCatalog.h"
 #include "tools/vekhost/FileKinds.h"
+#include "tools/vekhost/engineers/EngineerCatalog.h"
 
 namespace vekhost {
 

@@ -1,20 +1,20 @@
-#include "tools/vekhost/Cli.h"
+#include "tools/vekhost/commands/Cli.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 
 #include "platform/Platform.h"
-#include "tools/vekhost/DecoderFormats.h"
 #include "tools/vekhost/FileKinds.h"
-#include "tools/vekhost/LivePlayback.h"
-#include "tools/vekhost/PendingOutput.h"
-#include "tools/vekhost/PluginTable.h"
-#include "tools/vekhost/ProgressBar.h"
-#include "tools/vekhost/SceneRun.h"
-#include "tools/vekhost/SoundFiles.h"
-#include "tools/vekhost/StreamProbe.h"
-#include "tools/vekhost/WaveformPicture.h"
+#include "tools/vekhost/engineers/DecoderFormats.h"
+#include "tools/vekhost/engineers/PluginTable.h"
+#include "tools/vekhost/engineers/StreamProbe.h"
+#include "tools/vekhost/output/LivePlayback.h"
+#include "tools/vekhost/output/PendingOutput.h"
+#include "tools/vekhost/output/ProgressBar.h"
+#include "tools/vekhost/output/WaveformPicture.h"
+#include "tools/vekhost/scene/SceneRun.h"
+#include "tools/vekhost/sounds/SoundFiles.h"
 
 namespace vekhost {
 

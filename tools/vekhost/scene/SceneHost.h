@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "hosting/HostSide.h"
-#include "tools/vekhost/EngineerCatalog.h"
-#include "tools/vekhost/MixingCore.h"
-#include "tools/vekhost/SceneFormat.h"
+#include "tools/vekhost/engineers/EngineerCatalog.h"
+#include "tools/vekhost/mixing/MixingCore.h"
+#include "tools/vekhost/scene/SceneFormat.h"
 
 namespace vekhost {
 

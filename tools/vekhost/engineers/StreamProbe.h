@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/vekhost/MixingCore.h"
+#include "tools/vekhost/mixing/MixingCore.h"
 
 namespace vekhost {
 

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/vekhost/PluginTable.h"
+#include "tools/vekhost/engineers/PluginTable.h"
 #include "platform/Platform.h"
 
 namespace vekhost {

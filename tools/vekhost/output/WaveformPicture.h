@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "tools/vekhost/SceneRun.h"
+#include "tools/vekhost/scene/SceneRun.h"
 
 namespace vekhost {
 

@@ -1,4 +1,4 @@
-#include "tools/vekhost/SceneHost.h"
+#include "tools/vekhost/scene/SceneHost.h"
 
 #include <algorithm>
 #include <cstring>

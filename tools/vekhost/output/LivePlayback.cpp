@@ -1,4 +1,4 @@
-#include "tools/vekhost/LivePlayback.h"
+#include "tools/vekhost/output/LivePlayback.h"
 
 #if defined(VEKHOST_HAVE_SDL2)
 

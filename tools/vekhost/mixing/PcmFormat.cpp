@@ -1,4 +1,4 @@
-#include "tools/vekhost/PcmFormat.h"
+#include "tools/vekhost/mixing/PcmFormat.h"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
-#include "tools/vekhost/StreamProbe.h"
+#include "tools/vekhost/engineers/StreamProbe.h"
 
 #include <cstdio>
 #include <vector>
 
 #include "engineer/StreamCapture.h"
 #include "platform/Heap.h"
-#include "tools/vekhost/PcmFormat.h"
+#include "tools/vekhost/mixing/PcmFormat.h"
 
 namespace vekhost {
 

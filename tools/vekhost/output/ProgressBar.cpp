@@ -1,4 +1,4 @@
-#include "tools/vekhost/ProgressBar.h"
+#include "tools/vekhost/output/ProgressBar.h"
 
 #include <algorithm>
 

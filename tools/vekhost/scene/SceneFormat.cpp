@@ -1,4 +1,4 @@
-#include "tools/vekhost/SceneFormat.h"
+#include "tools/vekhost/scene/SceneFormat.h"
 
 #include <cctype>
 #include <cerrno>

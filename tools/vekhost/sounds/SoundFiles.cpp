@@ -1,4 +1,4 @@
-#include "tools/vekhost/SoundFiles.h"
+#include "tools/vekhost/sounds/SoundFiles.h"
 
 #include <cerrno>
 #include <cmath>

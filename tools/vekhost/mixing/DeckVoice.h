@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engineer/StreamRecord.h"
-#include "tools/vekhost/PcmFormat.h"
+#include "tools/vekhost/mixing/PcmFormat.h"
 
 namespace vekhost {
 

@@ -1,4 +1,4 @@
-#include "tools/vekhost/DeckVoice.h"
+#include "tools/vekhost/mixing/DeckVoice.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/vekhost/MixingCore.h"
-#include "tools/vekhost/SceneFormat.h"
-#include "tools/vekhost/SceneHost.h"
+#include "tools/vekhost/mixing/MixingCore.h"
+#include "tools/vekhost/scene/SceneFormat.h"
+#include "tools/vekhost/scene/SceneHost.h"
 
 namespace vekhost {
 

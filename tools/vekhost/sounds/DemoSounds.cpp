@@ -1,10 +1,10 @@
-#include "tools/vekhost/DemoSounds.h"
+#include "tools/vekhost/sounds/DemoSounds.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "tools/vekhost/SoundFiles.h"
+#include "tools/vekhost/sounds/SoundFiles.h"
 
 namespace vekhost {
 

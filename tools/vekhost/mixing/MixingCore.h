@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "hosting/CoreSide.h"
-#include "tools/vekhost/DeckVoice.h"
+#include "tools/vekhost/mixing/DeckVoice.h"
 
 namespace vekhost {
 

@@ -1,10 +1,10 @@
-#include "tools/vekhost/WaveformPicture.h"
+#include "tools/vekhost/output/WaveformPicture.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "tools/vekhost/DeckVoice.h"
+#include "tools/vekhost/mixing/DeckVoice.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC

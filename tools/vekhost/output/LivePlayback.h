@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "tools/vekhost/ProgressBar.h"
-#include "tools/vekhost/SceneRun.h"
+#include "tools/vekhost/output/ProgressBar.h"
+#include "tools/vekhost/scene/SceneRun.h"
 
 namespace vekhost {
 
