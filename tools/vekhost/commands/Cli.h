@@ -3,6 +3,8 @@
 //   vekhost render SCENE -o OUT.wav [--png OUT.png] [--extensions DIR] [--decks N]
 //   vekhost play SCENE [--device NAME] [--extensions DIR] [--decks N]
 //   vekhost check FILE... [--extensions DIR]
+//   vekhost --help | -h | help     the usage, on standard output
+//   vekhost --version              "vekhost MAJOR.MINOR.PATCH", from the file VERSION
 #pragma once
 
 #include <cstdio>

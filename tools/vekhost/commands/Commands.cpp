@@ -5,12 +5,17 @@
 
 namespace vekhost::commands {
 
-int Usage(std::FILE* err) {
-    std::fprintf(err,
+void PrintUsage(std::FILE* stream) {
+    std::fprintf(stream,
                  "usage: vekhost [info] [--extensions DIR]\n"
                  "       vekhost render SCENE -o OUT.wav [--png OUT.png] [--extensions DIR] [--decks N]\n"
                  "       vekhost play SCENE [--device NAME] [--extensions DIR] [--decks N]\n"
-                 "       vekhost check FILE... [--extensions DIR]\n");
+                 "       vekhost check FILE... [--extensions DIR]\n"
+                 "       vekhost --help | --version\n");
+}
+
+int Usage(std::FILE* err) {
+    PrintUsage(err);
     return kExitUsage;
 }
 

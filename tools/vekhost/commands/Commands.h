@@ -14,7 +14,10 @@ namespace vekhost::commands {
 
 constexpr const char* kDefaultExtensions = "dist/Extensions";
 
-// Prints the usage on `err`; answers kExitUsage.
+// Prints the usage on `stream`: standard output when it was asked for.
+void PrintUsage(std::FILE* stream);
+
+// Prints the usage on `err` for a command line vekhost does not take; answers kExitUsage.
 int Usage(std::FILE* err);
 
 // Prints "vekhost: MESSAGE" on `err`; answers kExitFailure.
