@@ -30,10 +30,10 @@
 #include <vector>
 
 #include "bench/support/Figures.h"
-#include "tools/vekhost/DemoSounds.h"
-#include "tools/vekhost/MixingCore.h"
-#include "tools/vekhost/SceneRun.h"
-#include "tools/vekhost/SoundFiles.h"
+#include "tools/vekhost/mixing/MixingCore.h"
+#include "tools/vekhost/scene/SceneRun.h"
+#include "tools/vekhost/sounds/DemoSounds.h"
+#include "tools/vekhost/sounds/SoundFiles.h"
 
 extern char** environ;
 

@@ -16,7 +16,7 @@
 #include "editlib/PluginCatalog.h"
 #include "engineer/PluginInfo.h"
 #include "tests/fuzz/FuzzTarget.h"
-#include "tools/vekhost/PluginTable.h"
+#include "tools/vekhost/engineers/PluginTable.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "advsound/AdvSoundTexts.h"
 #include "tests/fuzz/FuzzTarget.h"
-#include "tools/vekhost/SceneFormat.h"
+#include "tools/vekhost/scene/SceneFormat.h"
 #include "wave/WaveTexts.h"
 
 namespace {

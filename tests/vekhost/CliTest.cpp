@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "tests/vekhost/Fixtures.h"
-#include "tools/vekhost/Cli.h"
-#include "tools/vekhost/LivePlayback.h"
-#include "tools/vekhost/SoundFiles.h"
+#include "tools/vekhost/commands/Cli.h"
+#include "tools/vekhost/output/LivePlayback.h"
+#include "tools/vekhost/sounds/SoundFiles.h"
 
 namespace {
 
@@ -159,6 +159,39 @@ TEST_F(Cli, UsageErrorsAreNotRenders) {
         const CommandResult result = RunCommand(args);
         EXPECT_EQ(result.status, vekhost::kExitUsage) << args[0] << " " << args.size();
         EXPECT_NE(result.err.find("usage: vekhost"), std::string::npos);
+    }
+}
+
+// Help and the version, when asked for, are answers on standard output with
+// exit status 0; anything else the command line does not take is a mistake
+// that gets the same usage on standard error.
+TEST_F(Cli, HelpAndVersionAnswerOnStandardOutputAndMistakesOnStandardError) {
+    const std::string usage = RunCommand({"--help"}).out;
+    EXPECT_EQ(usage.rfind("usage: vekhost", 0), 0u) << usage;
+    EXPECT_NE(usage.find("--version"), std::string::npos) << usage;
+    const std::string version = std::string("vekhost ") + VEK_VERSION + "\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, vekhost::kExitOk, usage, ""},
+        {{"-h"}, vekhost::kExitOk, usage, ""},
+        {{"help"}, vekhost::kExitOk, usage, ""},
+        {{"--version"}, vekhost::kExitOk, version, ""},
+        {{"--helpful"}, vekhost::kExitUsage, "", usage},
+        {{"-v"}, vekhost::kExitUsage, "", usage},
+        {{"--help", "render"}, vekhost::kExitUsage, "", usage},
+        {{"--version", "--extensions", EngineersFolder()}, vekhost::kExitUsage, "", usage},
+        {{"render", "--help"}, vekhost::kExitUsage, "", usage},
+    };
+    for (const Case& c : cases) {
+        const CommandResult result = RunCommand(c.args);
+        EXPECT_EQ(result.status, c.status) << c.args[0] << " " << c.args.size();
+        EXPECT_EQ(result.out, c.out) << c.args[0] << " " << c.args.size();
+        EXPECT_EQ(result.err, c.err) << c.args[0] << " " << c.args.size();
     }
 }
 

@@ -23,8 +23,8 @@
 #endif
 
 #include "tests/vekhost/Fixtures.h"
-#include "tools/vekhost/Cli.h"
-#include "tools/vekhost/SoundFiles.h"
+#include "tools/vekhost/commands/Cli.h"
+#include "tools/vekhost/sounds/SoundFiles.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "hosting/EngineerLibrary.h"
 #include "tests/support/BuiltLibraries.h"
-#include "tools/vekhost/Cli.h"
+#include "tools/vekhost/commands/Cli.h"
 
 namespace vekhost::testing {
 

@@ -12,8 +12,8 @@
 
 #include "framework/RunData.h"
 #include "tests/vekhost/TestStreams.h"
-#include "tools/vekhost/DeckVoice.h"
-#include "tools/vekhost/MixingCore.h"
+#include "tools/vekhost/mixing/DeckVoice.h"
+#include "tools/vekhost/mixing/MixingCore.h"
 
 namespace {
 

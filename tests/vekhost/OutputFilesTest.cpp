@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/vekhost/SoundFiles.h"
-#include "tools/vekhost/WaveformPicture.h"
+#include "tools/vekhost/output/WaveformPicture.h"
+#include "tools/vekhost/sounds/SoundFiles.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC

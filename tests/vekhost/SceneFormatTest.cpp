@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engineer/Boundary.h"
-#include "tools/vekhost/SceneFormat.h"
+#include "tools/vekhost/scene/SceneFormat.h"
 
 namespace {
 

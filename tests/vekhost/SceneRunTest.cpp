@@ -9,10 +9,10 @@
 
 #include "engineer/Boundary.h"
 #include "tests/vekhost/Fixtures.h"
-#include "tools/vekhost/DemoSounds.h"
-#include "tools/vekhost/SceneRun.h"
-#include "tools/vekhost/SoundFiles.h"
-#include "tools/vekhost/StreamProbe.h"
+#include "tools/vekhost/engineers/StreamProbe.h"
+#include "tools/vekhost/scene/SceneRun.h"
+#include "tools/vekhost/sounds/DemoSounds.h"
+#include "tools/vekhost/sounds/SoundFiles.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/vekhost/DemoSounds.h"
+#include "tools/vekhost/sounds/DemoSounds.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -1,0 +1,188 @@
+#include "tools/vekhost/mixing/DeckVoice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vekhost {
+
+namespace {
+
+// Frames asked of a stream per read, beyond what one output frame may need.
+constexpr size_t kReadFrames = 1024;
+
+constexpr double kOneFrame = 4294967296.0;  // 1 in 32.32 fixed point
+constexpr uint64_t kOneFixedFrame = uint64_t(1) << 32;
+constexpr float kFractionScale = 1.0f / 4294967296.0f;
+
+constexpr double kQuarterPi = 0.785398163397448309616;
+constexpr float kSqrt2 = 1.41421356237309504880f;
+
+}  // namespace
+
+DeckGains PanGains(float volume, float pan, int32_t channels) {
+    if (!(volume > 0.0f)) volume = 0.0f;  // also catches NaN
+    if (!(pan >= -1.0f)) pan = pan > 1.0f ? 1.0f : -1.0f;
+    if (pan > 1.0f) pan = 1.0f;
+    // cos((1 + pan) pi/4) on the left is sin((1 - pan) pi/4): both sides from
+    // one function, mirror images of each other, exactly 0 at the far ends.
+    // In double, rounded once to float: the C libraries' float sine differs
+    // in its last bit from build to build, and so would the same scene's render.
+    float left = float(std::sin((1.0 - double(pan)) * kQuarterPi));
+    float right = float(std::sin((1.0 + double(pan)) * kQuarterPi));
+    if (channels == 2) {
+        left = std::min(1.0f, left * kSqrt2);
+        right = std::min(1.0f, right * kSqrt2);
+    }
+    return {volume * left, volume * right};
+}
+
+std::string DeckVoice::Start(const StreamRecord& stream) {
+    std::string problem = FormatProblem(stream.sampleRate, stream.bitsPerSample, stream.channels);
+    if (!problem.empty()) return problem;
+    layout_ = FindPcmLayout(stream.bitsPerSample);
+    channels_ = stream.channels;
+    frameBytes_ = size_t(layout_->bytesPerSample) * size_t(channels_);
+    raw_.clear();
+    carry_ = 0;
+    frames_.clear();
+    count_ = 0;
+    position_ = 0;
+    sourceEnded_ = false;
+    bytesPulled_ = 0;
+    return {};
+}
+
+bool DeckVoice::NeedsMore() const { return !sourceEnded_ && WholeFrames() + 1 >= count_; }
+
+void DeckVoice::DropPlayedFrames() {
+    const size_t played = std::min(WholeFrames(), count_);
+    if (played == 0) return;
+    const size_t channels = size_t(channels_);
+    std::memmove(frames_.data(), frames_.data() + played * channels, (count_ - played) * channels * sizeof(float));
+    count_ -= played;
+    position_ -= uint64_t(played) << 32;
+}
+
+void DeckVoice::Refill(StreamRecord& stream, uint64_t step) {
+    DropPlayedFrames();
+    const size_t wantFrames = kReadFrames + size_t(step >> 32) + 2;
+    raw_.resize(wantFrames * frameBytes_);
+    const size_t asked = raw_.size() - carry_;
+    int32_t got = stream.read(int32_t(asked), raw_.data() + carry_, &stream);
+    // A read never answers more than asked; one that does is taken at its word only up to the buffer.
+    if (got < 0) got = 0;
+    const size_t delivered = std::min(size_t(got), asked);
+    bytesPulled_ += delivered;
+    const size_t total = carry_ + delivered;
+    const size_t whole = total / frameBytes_;
+    const size_t channels = size_t(channels_);
+    frames_.resize((count_ + whole) * channels);
+    layout_->convert(raw_.data(), whole * channels, frames_.data() + count_ * channels);
+    count_ += whole;
+    carry_ = total - whole * frameBytes_;
+    std::memmove(raw_.data(), raw_.data() + whole * frameBytes_, carry_);
+    // A stream that delivers nothing without saying it ended would be asked
+    // for ever; it has nothing more to play either way.
+    if (stream.ended != 0 || delivered == 0) EndSource();
+}
+
+// The last frame becomes its own successor, so that the interpolation finds
+// one after every frame it plays and holds the last value to the end.
+void DeckVoice::EndSource() {
+    sourceEnded_ = true;
+    if (count_ == 0) return;
+    const size_t channels = size_t(channels_);
+    frames_.resize((count_ + 1) * channels);
+    std::copy_n(frames_.data() + (count_ - 1) * channels, channels, frames_.data() + count_ * channels);
+}
+
+namespace {
+
+// The deck's frames at the output's rate, one source frame per output frame:
+// no interpolation, and a loop that the compiler turns into vector code.
+template <bool kStereo>
+void MixContiguous(const float* __restrict source, size_t frames, float* __restrict mix, DeckGains gains) {
+    for (size_t i = 0; i < frames; ++i) {
+        const float left = kStereo ? source[2 * i] : source[i];
+        const float right = kStereo ? source[2 * i + 1] : source[i];
+        mix[2 * i] += left * gains.left;
+        mix[2 * i + 1] += right * gains.right;
+    }
+}
+
+// Frames at any other step, from `position` (32.32) on; each frame is
+// followed by its successor in `data`. A whole-frame step never needs the
+// interpolation. SSE2 has no gather: a vectorised loop loads every frame it
+// reads one float at a time. In the 32-bit build that still beats the scalar
+// loop, which spends its time on the 64-bit position; in the 64-bit build
+// the scalar loop is faster (16 interpolated stereo decks: 1.2 to 1.4 ms a
+// second of output against 1.6 to 1.8 ms vectorised), and a size_t index
+// keeps it scalar there, as the vectoriser does not gather with it.
+template <bool kStereo, bool kInterpolate>
+void MixStepping(const float* __restrict data, uint64_t position, uint64_t step, size_t frames,
+                 float* __restrict mix, DeckGains gains) {
+    for (size_t i = 0; i < frames; ++i, position += step) {
+        const size_t index = size_t(position >> 32);
+        float left, right;
+        if (kInterpolate) {
+            const float fraction = float(uint32_t(position)) * kFractionScale;
+            if (kStereo) {
+                const float left0 = data[2 * index], right0 = data[2 * index + 1];
+                left = left0 + (data[2 * index + 2] - left0) * fraction;
+                right = right0 + (data[2 * index + 3] - right0) * fraction;
+            } else {
+                left = right = data[index] + (data[index + 1] - data[index]) * fraction;
+            }
+        } else if (kStereo) {
+            left = data[2 * index];
+            right = data[2 * index + 1];
+        } else {
+            left = right = data[index];
+        }
+        mix[2 * i] += left * gains.left;
+        mix[2 * i + 1] += right * gains.right;
+    }
+}
+
+// How many of `most` output frames, stepping from `position`, start on a
+// frame below `limit`.
+size_t FramesBelow(uint64_t position, uint64_t step, size_t limit, size_t most) {
+    const uint64_t end = uint64_t(limit) << 32;
+    if (position >= end) return 0;
+    return size_t(std::min<uint64_t>((end - position + step - 1) / step, most));
+}
+
+}  // namespace
+
+size_t DeckVoice::MixInto(StreamRecord& stream, float* mix, size_t frames, double step, DeckGains gains) {
+    const uint64_t fixedStep = uint64_t(step * kOneFrame + 0.5);
+    const bool stereo = channels_ == 2;
+    size_t produced = 0;
+    while (produced < frames) {
+        if (NeedsMore()) {
+            Refill(stream, fixedStep);
+            continue;
+        }
+        // Within [0, limit) a frame and its successor are both held; once the
+        // source has ended the last frame is followed by a copy of itself.
+        const size_t limit = sourceEnded_ ? count_ : count_ - 1;
+        const size_t run = FramesBelow(position_, fixedStep, limit, frames - produced);
+        float* out = mix + 2 * produced;
+        if (fixedStep == kOneFixedFrame && uint32_t(position_) == 0) {
+            const float* source = frames_.data() + WholeFrames() * size_t(channels_);
+            (stereo ? MixContiguous<true> : MixContiguous<false>)(source, run, out, gains);
+        } else {
+            const bool interpolate = uint32_t(fixedStep) != 0 || uint32_t(position_) != 0;
+            const auto mixFrames = stereo ? (interpolate ? MixStepping<true, true> : MixStepping<true, false>)
+                                          : (interpolate ? MixStepping<false, true> : MixStepping<false, false>);
+            mixFrames(frames_.data(), position_, fixedStep, run, out, gains);
+        }
+        position_ += uint64_t(run) * fixedStep;
+        produced += run;
+        if (sourceEnded_ && WholeFrames() >= count_) break;
+    }
+    return produced;
+}
+
+}  // namespace vekhost
