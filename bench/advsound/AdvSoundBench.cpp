@@ -34,7 +34,7 @@
 #include "platform/Platform.h"
 #include "testing/CoreStandIn.h"
 #include "hosting/EngineerLibrary.h"
-#include "tests/support/BuiltLibraries.h"
+#include "testing/BuiltLibraries.h"
 #include "testing/HostStandIn.h"
 #include "testing/ScratchFolder.h"
 

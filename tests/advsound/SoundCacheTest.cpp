@@ -13,7 +13,7 @@
 #include "advsound/SoundStream.h"
 #include "engineer/EngineerFactory.h"
 #include "framework/Module.h"
-#include "tests/support/TestHeap.h"
+#include "testing/TestHeap.h"
 
 extern "C" {
 void VEK_STDCALL StartApp(HostServices* services, void* application);

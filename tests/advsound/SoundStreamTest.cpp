@@ -14,7 +14,7 @@
 #include "engineer/EngineerFactory.h"
 #include "kit/StreamStatus.h"
 #include "testing/CodecFixtures.h"
-#include "tests/support/TestHeap.h"
+#include "testing/TestHeap.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "framework/CoreContract.h"
 #include "testing/CoreStandIn.h"
 #include "hosting/EngineerLibrary.h"
-#include "tests/support/BuiltLibraries.h"
+#include "testing/BuiltLibraries.h"
 #include "testing/ScratchFolder.h"
 #include "testing/HostStandIn.h"
 #include "tests/modules/EngineStage.h"

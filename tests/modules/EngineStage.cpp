@@ -8,7 +8,7 @@
 #include "framework/EditData.h"
 #include "framework/RunData.h"
 #include "platform/Platform.h"
-#include "tests/support/BuiltLibraries.h"
+#include "testing/BuiltLibraries.h"
 
 namespace moduletest {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "tests/support/TestHeap.h"
+#include "testing/TestHeap.h"
 #include "tests/wave/WaveStreamFixture.h"
 
 namespace vek::testing {
