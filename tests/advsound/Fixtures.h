@@ -1,7 +1,7 @@
 // Helpers shared by the Advanced Sound engineer's tests: sound files written
 // with libsndfile into a private temporary folder, what libsndfile decodes
-// from them, a source engineer that streams bytes from memory, and a run
-// object with a host and a core around it.
+// from them, and a run object with a host and a core around it. The source
+// engineer that streams bytes from memory is testing/MemoryStreams.h.
 #pragma once
 
 #include "testing/ScratchFolder.h"
@@ -51,39 +51,6 @@ void WriteText(const std::string& path, const std::string& text);
 // A FLAC file whose stream description announces `announcedFrames`, whatever
 // it holds; false when it could not be written.
 bool WriteFlacAnnouncing(const std::string& path, int channels, int64_t realFrames, uint64_t announcedFrames);
-
-// What a stream of the source engineer reports and delivers.
-struct SourceBehaviour {
-    std::vector<uint8_t> bytes;   // one pass of PCM
-    int32_t sampleRate = 44100;
-    int32_t bitsPerSample = 16;
-    int32_t channels = 2;
-    int32_t lengthMs = 0;         // reported by a successful open
-    int32_t lengthBeforeOpen = -1;
-    bool openFails = false;       // open answers 1 and leaves lengthBeforeOpen
-    bool endsSilently = false;    // at the end of the data answers 0 without setting ended
-    bool overstates = false;      // each read answers 1000 bytes more than it delivered
-    bool hasRead = true;
-    bool refusesFiles = false;    // createStream answers null
-};
-
-// An engineer of the test's own, as another extension would offer itself to
-// the core: its streams serve SourceBehaviour::bytes from memory and log what is
-// asked of them.
-class SourceEngineer {
-public:
-    SourceEngineer();
-    EngineerRecord* record() { return &record_; }
-
-    SourceBehaviour behaviour;
-    // "create <path>", "open loops=<n> core=<yes|no>", "read <n>", "close", "release"
-    std::vector<std::string> log;
-    int liveStreams = 0;
-
-private:
-    static StreamRecord* VEK_STDCALL CreateStream(EngineerRecord* engineer, const char* path);
-    EngineerRecord record_{};
-};
 
 // A run object of this engineer made through the exports, with StartApp
 // before it, and a core that has found it (unless told not to).

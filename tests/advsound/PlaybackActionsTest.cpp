@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "Fixtures.h"
+#include "testing/MemoryStreams.h"
 #include "advsound/SoundCache.h"
 #include "framework/Module.h"
 
 namespace {
 
 using advtest::RunObject;
-using advtest::SourceEngineer;
+using vek::testing::MemoryEngineer;
 
 constexpr int kAdd = 0;
 constexpr int kAddMasked = 5;
@@ -55,7 +56,7 @@ struct Stage {
         return {run.host.fetchLog().begin() + ptrdiff_t(before), run.host.fetchLog().end()};
     }
 
-    SourceEngineer source;
+    MemoryEngineer source;
     RunObject run;
 };
 
@@ -178,7 +179,7 @@ TEST(AddSoundToCache, AddsUnderTheIdOrReportsTheFileName) {
     EXPECT_NE(stage.run.cache()->Find("HIT"), nullptr);
 
     stage.run.core.ClearCalls();
-    stage.source.behaviour.refusesFiles = true;
+    stage.source.refusesFiles = true;
     stage.Add("Miss", "sounds/miss.snd");
     EXPECT_EQ(stage.run.core.CallStrings(),
               (std::vector<std::string>{"FindEngineer sounds/miss.snd",

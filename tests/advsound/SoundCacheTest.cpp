@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Fixtures.h"
+#include "testing/MemoryStreams.h"
 #include "advsound/SoundCache.h"
 #include "advsound/SoundStream.h"
 #include "engineer/EngineerFactory.h"
@@ -22,8 +23,8 @@ void VEK_STDCALL EndApp(HostServices* services, void* application);
 
 namespace {
 
-using advtest::SourceBehaviour;
-using advtest::SourceEngineer;
+using vek::testing::MemoryEngineer;
+using vek::testing::MemoryStreamBehaviour;
 using vek::DecodedSound;
 using vek::SoundCacheNode;
 using vek::testing::CoreStandIn;
@@ -53,7 +54,7 @@ void ExpectSpareZerosAndNothingMore(const DecodedSound& sound) {
 struct CaptureBench {
     CaptureBench() { core.findOverride = source.record(); }
     ~CaptureBench() { cache.Clear(); }
-    SourceEngineer source;
+    MemoryEngineer source;
     CoreStandIn core;
     vek::SoundCache cache;
 };
@@ -280,11 +281,11 @@ TEST(SoundCacheAdd, FailuresLeaveTheCacheAsItWas) {
     };
     const Case cases[] = {
         {"no engineer", [](CaptureBench& b) { b.core.findOverride = nullptr; }, false},
-        {"no stream", [](CaptureBench& b) { b.source.behaviour.refusesFiles = true; }, false},
-        {"open fails, length unknown", [](CaptureBench& b) { b.source.behaviour.openFails = true; }, true},
+        {"no stream", [](CaptureBench& b) { b.source.refusesFiles = true; }, false},
+        {"open fails, length unknown", [](CaptureBench& b) { b.source.behaviour.openAnswer = 1; }, true},
         {"open fails, length 0",
          [](CaptureBench& b) {
-             b.source.behaviour.openFails = true;
+             b.source.behaviour.openAnswer = 1;
              b.source.behaviour.lengthBeforeOpen = 0;
          },
          true},
@@ -327,7 +328,7 @@ TEST(SoundCacheAdd, FailuresLeaveTheCacheAsItWas) {
 TEST(SoundCacheAdd, ASourceThatDeliversNoWholeFrameIsNotCached) {
     struct Case {
         const char* name;
-        SourceBehaviour behaviour;
+        MemoryStreamBehaviour behaviour;
     };
     const Case cases[] = {
         {"nothing at all", {{}, 44100, 16, 2, 500}},
@@ -367,7 +368,7 @@ TEST(SoundCacheAdd, TextsThatDoNotFitTheirFieldsAreRefusedBeforeAnythingIsAsked)
 }
 
 TEST(SoundCacheAdd, ExtensionMaskChoosesTheEngineerAndIsNotKept) {
-    SourceEngineer source;
+    MemoryEngineer source;
     source.behaviour.bytes = Pattern(400);
     source.behaviour.lengthMs = 1;
     CoreStandIn core;
@@ -559,7 +560,7 @@ TEST(SoundCacheLife, ClearFreesEverySound) {
 
 TEST(SoundCacheLife, StartAppInstallsAnEmptyCacheAndEndAppFreesIt) {
     vek::testing::HostStandIn host;
-    SourceEngineer source;
+    MemoryEngineer source;
     source.behaviour.bytes = Pattern(400);
     source.behaviour.lengthMs = 1;
     CoreStandIn core;

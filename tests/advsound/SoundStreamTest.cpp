@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "Fixtures.h"
+#include "testing/MemoryStreams.h"
 #include "advsound/SoundCache.h"
 #include "advsound/SoundStream.h"
 #include "engineer/EngineerFactory.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-using advtest::SourceEngineer;
+using vek::testing::MemoryEngineer;
 using vek::DecodedSound;
 using vek::testing::CoreStandIn;
 
@@ -49,7 +50,7 @@ struct CacheBench {
         return stream;
     }
 
-    SourceEngineer source;
+    MemoryEngineer source;
     CoreStandIn core;
     vek::SoundCache cache;
     RunData object{};
