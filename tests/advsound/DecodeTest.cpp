@@ -38,7 +38,7 @@ TEST_P(DecodeFormats, ComesOutAsLibsndfiles16BitSamples) {
     advtest::TempDir dir;
     const std::string path = dir.Path(c.file);
     ASSERT_TRUE(advtest::WriteSound(path, c.shape));
-    const std::vector<uint8_t> expected = advtest::BytesOf(advtest::DecodeWithLibsndfile(path));
+    const std::vector<uint8_t> expected = vek::testing::Samples16(vek::testing::DecodeWithLibsndfile(path));
 
     DecodedSound sound;
     sound.Decode(path.c_str());
@@ -71,7 +71,7 @@ TEST(Decode, FilesOfWhichNothingDecodesAreRefused) {
     std::vector<uint8_t> bytes = vek::testing::ReadFileBytes(whole);
     bytes.resize(bytes.size() / 2);
     const std::string cut = dir.Write("cut.flac", bytes);
-    ASSERT_TRUE(advtest::DecodeWithLibsndfile(cut).empty()) << "the cut file must decode nothing";
+    ASSERT_TRUE(vek::testing::DecodeWithLibsndfile(cut).empty()) << "the cut file must decode nothing";
 
     for (const std::string& path : {empty, cut}) {
         DecodedSound sound;
@@ -87,7 +87,7 @@ TEST(Decode, ShortFileLeavesASilentTail) {
     advtest::TempDir dir;
     const std::string path = dir.Path("short.flac");
     ASSERT_TRUE(advtest::WriteFlacAnnouncing(path, 2, 1000, 2000));
-    const std::vector<uint8_t> held = advtest::BytesOf(advtest::DecodeWithLibsndfile(path));
+    const std::vector<uint8_t> held = vek::testing::Samples16(vek::testing::DecodeWithLibsndfile(path));
     ASSERT_EQ(held.size(), 4000u);
 
     DecodedSound sound;

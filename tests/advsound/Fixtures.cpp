@@ -11,7 +11,6 @@
 #include <fstream>
 
 #include "framework/EditData.h"
-#include "testing/CodecFixtures.h"
 
 extern "C" {
 void VEK_STDCALL StartApp(HostServices* services, void* application);
@@ -41,28 +40,6 @@ bool WriteSound(const std::string& path, const SoundShape& shape) {
     return written == sf_count_t(samples.size());
 }
 
-namespace {
-
-// Every sample of the file as one of libsndfile's reads gives them.
-template <typename Sample>
-std::vector<Sample> DecodeAll(const std::string& path, sf_count_t (*read)(SNDFILE*, Sample*, sf_count_t)) {
-    SF_INFO info;
-    std::memset(&info, 0, sizeof info);
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr) return {};
-    std::vector<Sample> samples(size_t(info.frames * info.channels));
-    const sf_count_t got = read(file, samples.data(), sf_count_t(samples.size()));
-    samples.resize(size_t(std::max<sf_count_t>(got, 0)));
-    sf_close(file);
-    return samples;
-}
-
-}  // namespace
-
-std::vector<int16_t> DecodeWithLibsndfile(const std::string& path) { return DecodeAll<int16_t>(path, sf_read_short); }
-
-std::vector<float> DecodeFloatsWithLibsndfile(const std::string& path) { return DecodeAll<float>(path, sf_read_float); }
-
 bool WriteLoudSquare(const std::string& path, int format) {
     constexpr int kRate = 48000, kChannels = 2, kFrames = kRate / 4, kHalfPeriod = kRate / 441 / 2;
     SNDFILE* file = vek::testing::OpenSoundForWriting(path, format, kChannels, kRate);
@@ -71,12 +48,6 @@ bool WriteLoudSquare(const std::string& path, int format) {
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = (i / kChannels / kHalfPeriod) % 2 == 0 ? 1.0f : -1.0f;
     const sf_count_t written = sf_write_float(file, samples.data(), sf_count_t(samples.size()));
     return sf_close(file) == 0 && written == sf_count_t(samples.size());
-}
-
-std::vector<uint8_t> BytesOf(const std::vector<int16_t>& samples) {
-    std::vector<uint8_t> bytes(samples.size() * 2);
-    if (!bytes.empty()) std::memcpy(bytes.data(), samples.data(), bytes.size());
-    return bytes;
 }
 
 void WriteText(const std::string& path, const std::string& text) {

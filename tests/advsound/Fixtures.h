@@ -1,7 +1,8 @@
 // Helpers shared by the Advanced Sound engineer's tests: sound files written
-// with libsndfile into a private temporary folder, what libsndfile decodes
-// from them, and a run object with a host and a core around it. The source
-// engineer that streams bytes from memory is testing/MemoryStreams.h.
+// with libsndfile into a private temporary folder, and a run object with a
+// host and a core around it. What libsndfile decodes from a file is
+// testing/LibsndfileFiles.h; the source engineer that streams bytes from
+// memory is testing/MemoryStreams.h.
 #pragma once
 
 #include "testing/ScratchFolder.h"
@@ -18,6 +19,8 @@
 #include "framework/RunData.h"
 #include "testing/CoreStandIn.h"
 #include "testing/HostStandIn.h"
+#include "testing/LibsndfileFiles.h"
+#include "testing/PcmBytes.h"
 
 namespace advtest {
 
@@ -37,16 +40,10 @@ std::vector<int16_t> RampSamples(const SoundShape& shape);
 // Writes a file of RampSamples; false when libsndfile cannot write that
 // format.
 bool WriteSound(const std::string& path, const SoundShape& shape);
-// Every sample libsndfile decodes from the file as 16-bit, as the engineer
-// delivers integer codings (empty when it refuses the file).
-std::vector<int16_t> DecodeWithLibsndfile(const std::string& path);
-// Every sample libsndfile decodes from the file as float, unscaled.
-std::vector<float> DecodeFloatsWithLibsndfile(const std::string& path);
 // A full-scale square wave of 441 Hz, 0.25 s of 48 kHz stereo: lossy coders
 // overshoot its edges past full scale. False when libsndfile cannot write
 // the format.
 bool WriteLoudSquare(const std::string& path, int format);
-std::vector<uint8_t> BytesOf(const std::vector<int16_t>& samples);
 void WriteText(const std::string& path, const std::string& text);
 // A FLAC file whose stream description announces `announcedFrames`, whatever
 // it holds; false when it could not be written.

@@ -429,7 +429,7 @@ TEST(SoundCacheAdd, CapturesThroughTheEnginesOwnFileStreams) {
         advtest::TempDir dir;
         const std::string path = dir.Path(c.file);
         ASSERT_TRUE(advtest::WriteSound(path, c.shape));
-        const std::vector<uint8_t> expected = advtest::BytesOf(advtest::DecodeWithLibsndfile(path));
+        const std::vector<uint8_t> expected = vek::testing::Samples16(vek::testing::DecodeWithLibsndfile(path));
         RunData owner{};
         owner.contract.cachingEnabled = c.caching;
         EngineerRecord* engineer = vek::MakeEngineerRecord(0, nullptr, &owner);

@@ -284,7 +284,7 @@ TEST(FileStream, ReadsWhatLibsndfileDecodesFromMemoryOrFromDisk) {
     advtest::TempDir dir;
     const std::string path = dir.Path("a.aiff");
     ASSERT_TRUE(advtest::WriteSound(path, {SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 2, 44100, 44100}));
-    const std::vector<uint8_t> expected = advtest::BytesOf(advtest::DecodeWithLibsndfile(path));
+    const std::vector<uint8_t> expected = vek::testing::Samples16(vek::testing::DecodeWithLibsndfile(path));
     for (bool caching : {false, true}) {
         FileBench files(caching);
         StreamRecord* stream = files.Make(path);
@@ -341,8 +341,8 @@ TEST(FileStream, LoudLossyFilesClipAtFullScaleInsteadOfWrapping) {
         SCOPED_TRACE(c.file);
         const std::string path = dir.Path(c.file);
         ASSERT_TRUE(advtest::WriteLoudSquare(path, c.format));
-        const std::vector<float> decoded = advtest::DecodeFloatsWithLibsndfile(path);
-        const std::vector<int16_t> libsndfiles = advtest::DecodeWithLibsndfile(path);
+        const std::vector<float> decoded = vek::testing::DecodeFloatsWithLibsndfile(path);
+        const std::vector<int16_t> libsndfiles = vek::testing::DecodeWithLibsndfile(path);
         ASSERT_EQ(decoded.size(), libsndfiles.size());
         const auto beyond = std::count_if(decoded.begin(), decoded.end(), [](float x) { return std::fabs(x) > 1.0f; });
         ASSERT_GT(beyond, 0) << "the decode must overshoot for this case to show anything";
@@ -394,7 +394,7 @@ TEST(DiskSeek, MovesByFramesAndDropsPositionsPastTheEnd) {
     advtest::TempDir dir;
     const std::string path = dir.Path("mono.wav");
     ASSERT_TRUE(advtest::WriteSound(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 22050}));
-    const std::vector<uint8_t> expected = advtest::BytesOf(advtest::DecodeWithLibsndfile(path));
+    const std::vector<uint8_t> expected = vek::testing::Samples16(vek::testing::DecodeWithLibsndfile(path));
     struct Case {
         int32_t seekMs;
         size_t frame;
@@ -418,7 +418,7 @@ TEST(DiskRead, OddRequestsLeaveTheLastByteWithoutEndingThePass) {
     advtest::TempDir dir;
     const std::string path = dir.Path("ten.wav");
     ASSERT_TRUE(advtest::WriteSound(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 5}));
-    const std::vector<uint8_t> data = advtest::BytesOf(advtest::DecodeWithLibsndfile(path));
+    const std::vector<uint8_t> data = vek::testing::Samples16(vek::testing::DecodeWithLibsndfile(path));
     ASSERT_EQ(data.size(), 10u);
     FileBench files(false);
     StreamRecord* stream = files.Make(path);
@@ -444,7 +444,7 @@ TEST(DiskRead, RequestsOfAnySizeDeliverFilesOfAnyChannelCount) {
     for (int channels : {1, 2, 3, 5, 6}) {
         const std::string path = dir.Path(std::to_string(channels) + ".wav");
         ASSERT_TRUE(advtest::WriteSound(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, 22050, 40001}));
-        const std::vector<uint8_t> expected = advtest::BytesOf(advtest::DecodeWithLibsndfile(path));
+        const std::vector<uint8_t> expected = vek::testing::Samples16(vek::testing::DecodeWithLibsndfile(path));
         for (int32_t ask : {576, 4096, 6, 65538}) {
             FileBench files(false);
             StreamRecord* stream = files.Make(path);
