@@ -35,7 +35,7 @@ class DecodeFormats : public ::testing::TestWithParam<FormatCase> {};
 // engineer itself: SoundStreamTest's loud and float files.)
 TEST_P(DecodeFormats, ComesOutAsLibsndfiles16BitSamples) {
     const FormatCase& c = GetParam();
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     const std::string path = dir.Path(c.file);
     ASSERT_TRUE(advtest::WriteSound(path, c.shape));
     const std::vector<uint8_t> expected = vek::testing::Samples16(vek::testing::DecodeWithLibsndfile(path));
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, DecodeFormats, ::testing::ValuesIn(kFormats),
 // silence: one without frames, and a FLAC file cut before its first frame
 // ends (libsndfile opens it and announces its frames, then reads none).
 TEST(Decode, FilesOfWhichNothingDecodesAreRefused) {
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     const std::string empty = dir.Path("empty.wav");
     ASSERT_TRUE(advtest::WriteSound(empty, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 0}));
     const std::string whole = dir.Path("whole.flac");
@@ -84,7 +84,7 @@ TEST(Decode, FilesOfWhichNothingDecodesAreRefused) {
 // A file that announces more frames than it holds keeps the announced size;
 // what never came stays silent.
 TEST(Decode, ShortFileLeavesASilentTail) {
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     const std::string path = dir.Path("short.flac");
     ASSERT_TRUE(advtest::WriteFlacAnnouncing(path, 2, 1000, 2000));
     const std::vector<uint8_t> held = vek::testing::Samples16(vek::testing::DecodeWithLibsndfile(path));
@@ -101,7 +101,7 @@ TEST(Decode, ShortFileLeavesASilentTail) {
 }
 
 TEST(Decode, FilesLibsndfileRefusesLeaveNothingLoadedOrAllocated) {
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     advtest::WriteText(dir.Path("notes.wav"), "these are words, not sound\n");
     const std::string cases[] = {dir.Path("notes.wav"), dir.Path("missing.wav"), dir.Path("")};
     for (const std::string& path : cases) {
@@ -128,7 +128,7 @@ TEST(Decode, SoundsThatCannotBeHeldAreRefused) {
         {uint64_t(1) << 30, "exactly 2^32 bytes"},
         {(uint64_t(1) << 30) - 1, "2^32 - 4 bytes: no such allocation"},
     };
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     for (const Case& c : cases) {
         const std::string path = dir.Path("huge.flac");
         ASSERT_TRUE(advtest::WriteFlacAnnouncing(path, 2, 100, c.announcedFrames)) << c.why;

@@ -81,7 +81,7 @@ RunObject::RunObject(bool startApp, bool adopt) {
     edit.extensionCount = 2;
     CreateRunObject(data(), &edit, 0);
     if (adopt) core.Adopt(block_.data(), block_.size());
-    core.ClearCalls();
+    core.ClearEvents();
 }
 
 RunObject::~RunObject() {

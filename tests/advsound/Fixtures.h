@@ -24,9 +24,6 @@
 
 namespace advtest {
 
-// A folder of its own under the system's temporary folder, removed with it.
-using TempDir = vek::testing::ScratchFolder;
-
 struct SoundShape {
     int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     int channels = 2;

@@ -91,8 +91,8 @@ TEST(AdvSoundRegistry, ExpressionWrapperRestartsParameterFetching) {
     EditData edit{};
     CreateRunObject(object, &edit, 0);
     auto handler = reinterpret_cast<vek::ExpressionWrapperFn>(vek::ModuleRegistry().expressions.handlers[0]);
-    host.QueueExpressionText("a");
-    host.QueueExpressionText("b");
+    host.QueueText("a");
+    host.QueueText("b");
     handler(object, 41);
     handler(object, 42);
     const std::vector<std::string> expected = {"first 1 41", "first 1 42"};

@@ -362,7 +362,7 @@ TEST(SoundCacheAdd, TextsThatDoNotFitTheirFieldsAreRefusedBeforeAnythingIsAsked)
         bench.source.behaviour.bytes = Pattern(400);
         bench.source.behaviour.lengthMs = 1;
         EXPECT_EQ(bench.cache.Add(c.id.c_str(), c.file.c_str(), &bench.core, nullptr) != nullptr, c.added);
-        EXPECT_EQ(bench.core.calls().empty(), !c.added);
+        EXPECT_EQ(bench.core.events().empty(), !c.added);
         EXPECT_EQ(bench.cache.Find(c.id.c_str()) != nullptr, c.added);
     }
 }
@@ -426,7 +426,7 @@ TEST(SoundCacheAdd, CapturesThroughTheEnginesOwnFileStreams) {
         {"c.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 48000, 960}, true},
     };
     for (const Case& c : cases) {
-        advtest::TempDir dir;
+        vek::testing::ScratchFolder dir;
         const std::string path = dir.Path(c.file);
         ASSERT_TRUE(advtest::WriteSound(path, c.shape));
         const std::vector<uint8_t> expected = vek::testing::Samples16(vek::testing::DecodeWithLibsndfile(path));
@@ -472,7 +472,7 @@ TEST(SoundCacheAtScale, AHundredThousandIdsKeepEveryRuleOfTheList) {
         DecodedSound* sound = bench.cache.Add(id.c_str(), "f", &bench.core, nullptr);
         ASSERT_NE(sound, nullptr) << id;
         bench.source.log.clear();
-        bench.core.ClearCalls();
+        bench.core.ClearEvents();
         added.push_back(sound);
         newest[FoldedId(id)] = sound;
     };

@@ -49,8 +49,6 @@ using vek::hosting::EngineerLibrary;
 constexpr int kAddSound = 0;
 constexpr int kPlayVolumePanLoopedFrequency = 12;
 
-using TempFolder = vek::testing::ScratchFolder;
-
 // What a plain 44-byte header may claim beyond the file's real shape.
 struct HeaderClaims {
     uint32_t dataSize = 0;        // 0: the samples' size
@@ -105,7 +103,7 @@ protected:
         adv.exports().GetRunObjectInfos(0, &infos);
         actions = static_cast<void**>(infos.actionRoutines);
         expressions = static_cast<void**>(infos.expressionRoutines);
-        core.ClearCalls();
+        core.ClearEvents();
     }
 
     void TearDown() override {
@@ -120,13 +118,13 @@ protected:
     }
 
     void Action(int code, const std::vector<std::string>& texts, const std::vector<int32_t>& integers = {}) {
-        for (const std::string& text : texts) host.QueueActionText(text);
-        for (int32_t value : integers) host.QueueActionInteger(value);
+        for (const std::string& text : texts) host.QueueText(text);
+        for (int32_t value : integers) host.QueueInteger(value);
         reinterpret_cast<vek::ActionWrapperFn>(actions[code])(reinterpret_cast<RunData*>(advObject.data()), 0, 0);
     }
 
     int32_t LastDeck(const std::string& soundId) {
-        host.QueueExpressionText(soundId);
+        host.QueueText(soundId);
         return reinterpret_cast<vek::ExpressionWrapperFn>(expressions[0])(reinterpret_cast<RunData*>(advObject.data()),
                                                                         1);
     }
@@ -140,7 +138,7 @@ protected:
     std::vector<uint8_t> waveObject, advObject;
     void** actions = nullptr;
     void** expressions = nullptr;
-    TempFolder folder;
+    vek::testing::ScratchFolder folder;
 };
 
 // An AIFF file goes through this engineer's own libsndfile stream into the
@@ -157,7 +155,7 @@ TEST_F(TwoEngineers, AiffCapturedThroughLibsndfilePlaysWithEverySetting) {
     EXPECT_EQ(LastDeck("drum"), -1);
 
     core.freeDecks = {6};
-    core.ClearCalls();
+    core.ClearEvents();
     Action(kPlayVolumePanLoopedFrequency, {"DRUM"}, {800, -250, 2, 1500});
     const std::vector<std::string> expected = {"GetVersion",          "AllocateDeck",  "AttachStream 6",
                                                "SetDeckVolume 6 0.8", "SetDeckPan 6 -0.25", "PrepareDeck 6",
@@ -197,7 +195,7 @@ TEST_F(TwoEngineers, WaveCapturedThroughTheWaveEngineerKeepsItsFormat) {
     for (const Case& c : cases) {
         const std::string path = folder.Path(c.file);
         const std::vector<uint8_t> samples = WritePlainWave(path, 1, 11025, c.bits, 11025);
-        core.ClearCalls();
+        core.ClearEvents();
         Action(kAddSound, {path, c.file});
         ASSERT_EQ(core.CallStrings(), std::vector<std::string>{"FindEngineer " + path}) << c.file;
 
@@ -235,7 +233,7 @@ TEST_F(TwoEngineers, AWaveClaimingMoreThanItHoldsIsCachedAsWhatItHolds) {
 #if defined(__SANITIZE_ADDRESS__)
         const size_t allocatedBefore = __sanitizer_get_current_allocated_bytes();
 #endif
-        core.ClearCalls();
+        core.ClearEvents();
         Action(kAddSound, {path, c.file});
         ASSERT_EQ(core.CallStrings(), std::vector<std::string>{"FindEngineer " + path}) << c.file;
 #if defined(__SANITIZE_ADDRESS__)
