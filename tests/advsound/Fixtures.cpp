@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -22,7 +18,6 @@ int16_t VEK_STDCALL DestroyRunObject(RunData* object, int32_t);
 namespace advtest {
 
 namespace fs = std::filesystem;
-
 
 // Every format's conversion shows on a ramp, and no two channels look alike.
 std::vector<int16_t> RampSamples(const SoundShape& shape) {
