@@ -6,6 +6,9 @@
 #include <cstring>
 #include <limits>
 
+#include "testing/PcmBytes.h"
+#include "testing/ScratchFolder.h"
+
 namespace vek::testing {
 
 namespace {
@@ -13,7 +16,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kToneLevel = 0.3;    // two tones and the noise stay clear of full scale:
 constexpr double kNoiseLevel = 0.02;  // a lossy decoder's overshoot must not clip
-constexpr int kReadBlockSamples = 4096;
 
 constexpr int kFlac16 = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
 constexpr int kFlac24 = SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
@@ -38,13 +40,6 @@ std::vector<double> FixtureSignal(int channels, int sampleRate, int frames) {
         }
     }
     return samples;
-}
-
-bool WriteBytes(const std::string& path, const void* data, size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
 }
 
 }  // namespace
@@ -76,15 +71,6 @@ std::vector<std::string> CodecExtensions() {
     return extensions;
 }
 
-SNDFILE* OpenSoundForWriting(const std::string& path, int format, int channels, int sampleRate) {
-    SF_INFO info;
-    std::memset(&info, 0, sizeof info);
-    info.format = format;
-    info.channels = channels;
-    info.samplerate = sampleRate;
-    return sf_open(path.c_str(), SFM_WRITE, &info);
-}
-
 bool WriteCodecFixture(const CodecFixture& fixture, const std::string& path) {
     SNDFILE* file = OpenSoundForWriting(path, fixture.format, fixture.channels, fixture.sampleRate);
     if (file == nullptr) return false;
@@ -94,26 +80,13 @@ bool WriteCodecFixture(const CodecFixture& fixture, const std::string& path) {
     return sf_close(file) == 0 && written == frames;
 }
 
-std::vector<int16_t> DecodeToEnd(const std::string& path) {
-    SF_INFO info;
-    std::memset(&info, 0, sizeof info);
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr) return {};
-    std::vector<int16_t> samples;
-    int16_t block[kReadBlockSamples];
-    sf_count_t got;
-    while ((got = sf_read_short(file, block, kReadBlockSamples)) > 0) samples.insert(samples.end(), block, block + got);
-    sf_close(file);
-    return samples;
-}
-
 std::string WriteCodecReference(const std::string& folder) {
     for (const CodecFixture& f : CodecFixtures()) {
         const std::string file = folder + "/" + f.FileName();
         if (!WriteCodecFixture(f, file)) return "this libsndfile cannot write " + f.FileName();
-        const std::vector<int16_t> decoded = DecodeToEnd(file);
+        const std::vector<int16_t> decoded = DecodeWithLibsndfile(file);
         if (decoded.empty()) return "this libsndfile cannot read back " + f.FileName();
-        if (!WriteBytes(folder + "/" + f.ReferenceName(), decoded.data(), decoded.size() * sizeof(int16_t)))
+        if (!WriteBytes(folder + "/" + f.ReferenceName(), Samples16(decoded)))
             return "cannot write " + f.ReferenceName();
     }
     return {};

@@ -5,17 +5,13 @@
 // their decodes and another compare its own decodes with them.
 #pragma once
 
-#include <sndfile.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace vek::testing {
+#include "testing/LibsndfileFiles.h"
 
-// A new sound file of this format, channels and rate, open for writing;
-// null when this libsndfile cannot write it.
-SNDFILE* OpenSoundForWriting(const std::string& path, int format, int channels, int sampleRate);
+namespace vek::testing {
 
 struct CodecFixture {
     const char* name;       // also the file's name before its extension
@@ -37,10 +33,6 @@ std::vector<std::string> CodecExtensions();
 
 // Writes the fixture's file; false when this libsndfile cannot write it.
 bool WriteCodecFixture(const CodecFixture& fixture, const std::string& path);
-
-// Every 16-bit sample libsndfile decodes from the file, read until it
-// delivers no more; empty when it refuses the file.
-std::vector<int16_t> DecodeToEnd(const std::string& path);
 
 // Writes each fixture's file and, beside it, the raw 16-bit decode of that
 // file (CodecFixture::ReferenceName). Answers what went wrong, or an empty

@@ -48,21 +48,21 @@ EngineerRecord* CoreStandIn::Lookup(const char* path, const char* mask) {
 
 std::vector<std::string> CoreStandIn::CallStrings() const {
     std::vector<std::string> out;
-    for (const CoreCall& call : calls()) out.push_back(call.ToString());
+    for (const hosting::CoreEvent& event : events()) out.push_back(event.ToString());
     return out;
 }
 
 std::vector<std::string> CoreStandIn::errors() const {
     std::vector<std::string> out;
-    for (const CoreCall& call : calls())
-        if (call.call == "ReportError") out.push_back(call.error);
+    for (const hosting::CoreEvent& event : events())
+        if (event.call == "ReportError") out.push_back(event.error);
     return out;
 }
 
 std::vector<std::string> CoreStandIn::errorFormats() const {
     std::vector<std::string> out;
-    for (const CoreCall& call : calls())
-        if (call.call == "ReportError") out.push_back(call.format);
+    for (const hosting::CoreEvent& event : events())
+        if (event.call == "ReportError") out.push_back(event.format);
     return out;
 }
 

@@ -12,8 +12,6 @@
 
 namespace vek::testing {
 
-using CoreCall = hosting::CoreEvent;
-
 class CoreStandIn : public hosting::CoreSide {
 public:
     ~CoreStandIn();
@@ -29,12 +27,10 @@ public:
     std::vector<int32_t> freeDecks{0, 1, 2, 3};  // AllocateDeck hands these out in order, then -1
     EngineerRecord* findOverride = nullptr;       // when set, FindEngineer answers it
 
-    const std::vector<CoreCall>& calls() const { return events(); }
     std::vector<std::string> CallStrings() const;
     // The messages of ReportError, formatted, and their formats.
     std::vector<std::string> errors() const;
     std::vector<std::string> errorFormats() const;
-    void ClearCalls() { ClearEvents(); }
     // Streams attached to decks; released by the stand-in's destructor.
     const std::map<int32_t, StreamRecord*>& attached() const { return attached_; }
 

@@ -12,11 +12,6 @@ namespace vek::testing {
 
 class HostStandIn : public hosting::HostSide {
 public:
-    void QueueActionText(const std::string& text) { QueueText(text); }
-    void QueueActionInteger(int32_t value) { QueueInteger(value); }
-    void QueueExpressionText(const std::string& text) { QueueText(text); }
-    size_t pendingActionParameters() const { return pendingParameters(); }
-
     // What the engineers asked for, in order: "action -1", "action 0",
     // "first 1 <cookie>", "next 1 <cookie>".
     const std::vector<std::string>& fetchLog() const { return fetchLog_; }

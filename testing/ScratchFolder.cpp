@@ -26,10 +26,14 @@ ScratchFolder::~ScratchFolder() {
 
 std::string ScratchFolder::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     const std::string path = Path(name);
+    return WriteBytes(path, bytes) ? path : std::string();
+}
+
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return {};
+    if (file == nullptr) return false;
     const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written ? path : std::string();
+    return std::fclose(file) == 0 && written;
 }
 
 }  // namespace vek::testing

@@ -26,4 +26,7 @@ private:
     std::filesystem::path path_;
 };
 
+// Writes a file whole; false when it could not be.
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
 }  // namespace vek::testing

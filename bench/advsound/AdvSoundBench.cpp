@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,9 +33,10 @@
 #include "platform/Platform.h"
 #include "testing/CoreStandIn.h"
 #include "hosting/EngineerLibrary.h"
-#include "tests/support/BuiltLibraries.h"
+#include "testing/BuiltLibraries.h"
 #include "testing/HostStandIn.h"
 #include "testing/ScratchFolder.h"
+#include "testing/WaveFiles.h"
 
 namespace {
 
@@ -46,30 +46,14 @@ constexpr int kFigureSeconds = 60;
 constexpr int kPiecesPerIteration = 256;
 constexpr uint32_t kPiece = 4096;
 
-void PutLE(std::ofstream& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.put(char(uint8_t(value >> (8 * i))));
-}
-
 // A 16-bit PCM wave file with the plain 44-byte header, which both engineers
 // and libsndfile read.
 void WritePlainWave(const std::string& path, int seconds) {
-    const uint32_t dataBytes = uint32_t(seconds) * kRate * kChannels * 2;
-    std::ofstream out(path, std::ios::binary);
-    out.write("RIFF", 4);
-    PutLE(out, 36 + dataBytes, 4);
-    out.write("WAVEfmt ", 8);
-    PutLE(out, 16, 4);
-    PutLE(out, 1, 2);
-    PutLE(out, kChannels, 2);
-    PutLE(out, kRate, 4);
-    PutLE(out, kRate * kChannels * 2, 4);
-    PutLE(out, kChannels * 2, 2);
-    PutLE(out, 16, 2);
-    out.write("data", 4);
-    PutLE(out, dataBytes, 4);
-    std::vector<char> samples(dataBytes);
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = char(i * 31 + i / 1000);
-    out.write(samples.data(), std::streamsize(samples.size()));
+    std::vector<uint8_t> samples(size_t(seconds) * kRate * kChannels * 2);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint8_t(i * 31 + i / 1000);
+    const vek::testing::WaveHeaderFields header = vek::testing::PcmHeader(kChannels, kRate, 16);
+    if (!vek::testing::WriteBytes(path, vek::testing::WaveBytes(header, samples)))
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
 }
 
 // The sound files of this run, one per length, written when first asked for.

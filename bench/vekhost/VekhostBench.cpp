@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench/support/Figures.h"
+#include "testing/MemoryStreams.h"
 #include "tools/vekhost/mixing/MixingCore.h"
 #include "tools/vekhost/scene/SceneRun.h"
 #include "tools/vekhost/sounds/DemoSounds.h"
@@ -48,64 +49,27 @@ double CpuNs() {
     return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
 }
 
-// A stream that plays a buffer of PCM without end, as a looping engineer stream does.
-struct EndlessSource {
-    std::vector<uint8_t> bytes;
-    size_t position = 0;
-    int32_t rate, bits, channels;
-    StreamRecord record{};
-
-    EndlessSource(int32_t sampleRate, int32_t bitsPerSample, int32_t channelCount, size_t frames)
-        : rate(sampleRate), bits(bitsPerSample), channels(channelCount) {
-        bytes.resize(frames * size_t(channels) * size_t(bits / 8));
-        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + 11);
-        std::memcpy(record.magic, vek::kStreamMagic, 4);
-        record.version = vek::kStreamRecordVersion;
-        record.state = this;
-        record.read = Read;
-        record.open = Open;
-        record.close = Nothing;
-        record.release = Nothing;
-    }
-
-    static void VEK_STDCALL Nothing(StreamRecord*) {}
-
-    static int32_t VEK_STDCALL Open(StreamRecord* r) {
-        auto* s = static_cast<EndlessSource*>(r->state);
-        r->sampleRate = s->rate, r->bitsPerSample = s->bits, r->channels = s->channels;
-        r->lengthMs = 1000;
-        s->position = 0;
-        return 0;
-    }
-
-    static int32_t VEK_STDCALL Read(int32_t count, void* buffer, StreamRecord* r) {
-        auto* s = static_cast<EndlessSource*>(r->state);
-        auto* out = static_cast<uint8_t*>(buffer);
-        size_t done = 0;
-        while (done < size_t(count)) {
-            const size_t piece = std::min(size_t(count) - done, s->bytes.size() - s->position);
-            std::memcpy(out + done, s->bytes.data() + s->position, piece);
-            done += piece;
-            s->position = (s->position + piece) % s->bytes.size();
-        }
-        return count;
-    }
-};
+// `frames` frames of 16-bit PCM that differ from sample to sample.
+std::vector<uint8_t> PcmFrames(int32_t channels, size_t frames) {
+    std::vector<uint8_t> bytes(frames * size_t(channels) * 2);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + 11);
+    return bytes;
+}
 
 // One second of output per iteration from `decks` decks of 16-bit sources
 // at `rate`, spread across the stereo field at a volume that keeps the sum
 // within 16 bits.
 void MixOneSecond(benchmark::State& state, int32_t decks, int32_t rate, int32_t channels) {
-    std::vector<EndlessSource> sources;
-    sources.reserve(size_t(decks));
+    vek::testing::MemoryStreams sources;
     vekhost::MixingCore core(decks);
     for (int32_t i = 0; i < decks; ++i) {
-        sources.emplace_back(rate, 16, channels, 4096 + size_t(i) * 17);
+        StreamRecord& stream = sources.Add(rate, 16, channels, PcmFrames(channels, 4096 + size_t(i) * 17)).record;
         const int32_t deck = core.AllocateDeck();
-        core.AttachStream(deck, &sources.back().record);
+        core.AttachStream(deck, &stream);
         core.SetDeckVolume(deck, 1.0f / float(decks));
         core.SetDeckPan(deck, float(i % 5) / 2.0f - 1.0f);
         core.PlayDeck(deck, 1);
+        stream.loopsLeft = -1;  // looped without end, as a looping engineer stream plays
     }
     std::vector<int16_t> out(2 * kSecondFrames);
     for (auto _ : state) {

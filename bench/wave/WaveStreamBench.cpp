@@ -14,7 +14,7 @@
 #include "bench/support/Figures.h"
 #include "engineer/EngineerFactory.h"
 #include "framework/RunData.h"
-#include "tests/support/WaveFiles.h"
+#include "testing/WaveFiles.h"
 #include "wave/WaveStream.h"
 
 namespace {

@@ -35,10 +35,10 @@ class DecodeFormats : public ::testing::TestWithParam<FormatCase> {};
 // engineer itself: SoundStreamTest's loud and float files.)
 TEST_P(DecodeFormats, ComesOutAsLibsndfiles16BitSamples) {
     const FormatCase& c = GetParam();
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     const std::string path = dir.Path(c.file);
     ASSERT_TRUE(advtest::WriteSound(path, c.shape));
-    const std::vector<uint8_t> expected = advtest::BytesOf(advtest::DecodeWithLibsndfile(path));
+    const std::vector<uint8_t> expected = vek::testing::Samples16(vek::testing::DecodeWithLibsndfile(path));
 
     DecodedSound sound;
     sound.Decode(path.c_str());
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, DecodeFormats, ::testing::ValuesIn(kFormats),
 // silence: one without frames, and a FLAC file cut before its first frame
 // ends (libsndfile opens it and announces its frames, then reads none).
 TEST(Decode, FilesOfWhichNothingDecodesAreRefused) {
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     const std::string empty = dir.Path("empty.wav");
     ASSERT_TRUE(advtest::WriteSound(empty, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 0}));
     const std::string whole = dir.Path("whole.flac");
@@ -71,7 +71,7 @@ TEST(Decode, FilesOfWhichNothingDecodesAreRefused) {
     std::vector<uint8_t> bytes = vek::testing::ReadFileBytes(whole);
     bytes.resize(bytes.size() / 2);
     const std::string cut = dir.Write("cut.flac", bytes);
-    ASSERT_TRUE(advtest::DecodeWithLibsndfile(cut).empty()) << "the cut file must decode nothing";
+    ASSERT_TRUE(vek::testing::DecodeWithLibsndfile(cut).empty()) << "the cut file must decode nothing";
 
     for (const std::string& path : {empty, cut}) {
         DecodedSound sound;
@@ -84,10 +84,10 @@ TEST(Decode, FilesOfWhichNothingDecodesAreRefused) {
 // A file that announces more frames than it holds keeps the announced size;
 // what never came stays silent.
 TEST(Decode, ShortFileLeavesASilentTail) {
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     const std::string path = dir.Path("short.flac");
     ASSERT_TRUE(advtest::WriteFlacAnnouncing(path, 2, 1000, 2000));
-    const std::vector<uint8_t> held = advtest::BytesOf(advtest::DecodeWithLibsndfile(path));
+    const std::vector<uint8_t> held = vek::testing::Samples16(vek::testing::DecodeWithLibsndfile(path));
     ASSERT_EQ(held.size(), 4000u);
 
     DecodedSound sound;
@@ -101,7 +101,7 @@ TEST(Decode, ShortFileLeavesASilentTail) {
 }
 
 TEST(Decode, FilesLibsndfileRefusesLeaveNothingLoadedOrAllocated) {
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     advtest::WriteText(dir.Path("notes.wav"), "these are words, not sound\n");
     const std::string cases[] = {dir.Path("notes.wav"), dir.Path("missing.wav"), dir.Path("")};
     for (const std::string& path : cases) {
@@ -128,7 +128,7 @@ TEST(Decode, SoundsThatCannotBeHeldAreRefused) {
         {uint64_t(1) << 30, "exactly 2^32 bytes"},
         {(uint64_t(1) << 30) - 1, "2^32 - 4 bytes: no such allocation"},
     };
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     for (const Case& c : cases) {
         const std::string path = dir.Path("huge.flac");
         ASSERT_TRUE(advtest::WriteFlacAnnouncing(path, 2, 100, c.announcedFrames)) << c.why;

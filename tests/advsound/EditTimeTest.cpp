@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ExpectedMenus.h"
+#include "testing/ExpectedMenus.h"
 #include "editlib/CVekEditDll.h"
 #include "framework/EditData.h"
 #include "framework/Module.h"
@@ -18,7 +18,7 @@
 #include "framework/edit/EditorLibrary.h"
 #include "framework/edit/PropertyEntry.h"
 #include "platform/Platform.h"
-#include "tests/support/LoadedLibraries.h"
+#include "testing/LoadedLibraries.h"
 #include "testing/HostStandIn.h"
 
 namespace {

@@ -2,16 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 
 #include "framework/EditData.h"
-#include "testing/CodecFixtures.h"
 
 extern "C" {
 void VEK_STDCALL StartApp(HostServices* services, void* application);
@@ -23,7 +18,6 @@ int16_t VEK_STDCALL DestroyRunObject(RunData* object, int32_t);
 namespace advtest {
 
 namespace fs = std::filesystem;
-
 
 // Every format's conversion shows on a ramp, and no two channels look alike.
 std::vector<int16_t> RampSamples(const SoundShape& shape) {
@@ -41,28 +35,6 @@ bool WriteSound(const std::string& path, const SoundShape& shape) {
     return written == sf_count_t(samples.size());
 }
 
-namespace {
-
-// Every sample of the file as one of libsndfile's reads gives them.
-template <typename Sample>
-std::vector<Sample> DecodeAll(const std::string& path, sf_count_t (*read)(SNDFILE*, Sample*, sf_count_t)) {
-    SF_INFO info;
-    std::memset(&info, 0, sizeof info);
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr) return {};
-    std::vector<Sample> samples(size_t(info.frames * info.channels));
-    const sf_count_t got = read(file, samples.data(), sf_count_t(samples.size()));
-    samples.resize(size_t(std::max<sf_count_t>(got, 0)));
-    sf_close(file);
-    return samples;
-}
-
-}  // namespace
-
-std::vector<int16_t> DecodeWithLibsndfile(const std::string& path) { return DecodeAll<int16_t>(path, sf_read_short); }
-
-std::vector<float> DecodeFloatsWithLibsndfile(const std::string& path) { return DecodeAll<float>(path, sf_read_float); }
-
 bool WriteLoudSquare(const std::string& path, int format) {
     constexpr int kRate = 48000, kChannels = 2, kFrames = kRate / 4, kHalfPeriod = kRate / 441 / 2;
     SNDFILE* file = vek::testing::OpenSoundForWriting(path, format, kChannels, kRate);
@@ -71,12 +43,6 @@ bool WriteLoudSquare(const std::string& path, int format) {
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = (i / kChannels / kHalfPeriod) % 2 == 0 ? 1.0f : -1.0f;
     const sf_count_t written = sf_write_float(file, samples.data(), sf_count_t(samples.size()));
     return sf_close(file) == 0 && written == sf_count_t(samples.size());
-}
-
-std::vector<uint8_t> BytesOf(const std::vector<int16_t>& samples) {
-    std::vector<uint8_t> bytes(samples.size() * 2);
-    if (!bytes.empty()) std::memcpy(bytes.data(), samples.data(), bytes.size());
-    return bytes;
 }
 
 void WriteText(const std::string& path, const std::string& text) {
@@ -99,100 +65,6 @@ bool WriteFlacAnnouncing(const std::string& path, int channels, int64_t realFram
     return bool(file);
 }
 
-// ---- the source engineer ----
-
-namespace {
-
-struct SourceStream {
-    SourceEngineer* engineer;
-    size_t at = 0;
-    bool open = false;
-};
-
-SourceStream* StateOf(StreamRecord* stream) { return static_cast<SourceStream*>(stream->state); }
-
-int32_t VEK_STDCALL SourceOpen(StreamRecord* stream) {
-    SourceStream* state = StateOf(stream);
-    const SourceBehaviour& behaviour = state->engineer->behaviour;
-    state->engineer->log.push_back("open loops=" + std::to_string(stream->loopsLeft) +
-                                   " core=" + (stream->core != nullptr ? "yes" : "no"));
-    if (behaviour.openFails) return 1;
-    stream->sampleRate = behaviour.sampleRate;
-    stream->bitsPerSample = behaviour.bitsPerSample;
-    stream->channels = behaviour.channels;
-    stream->lengthMs = behaviour.lengthMs;
-    state->at = 0;
-    state->open = true;
-    return 0;
-}
-
-int32_t VEK_STDCALL SourceRead(int32_t count, void* buffer, StreamRecord* stream) {
-    SourceStream* state = StateOf(stream);
-    const SourceBehaviour& behaviour = state->engineer->behaviour;
-    state->engineer->log.push_back("read " + std::to_string(count));
-    if (!state->open) return 0;
-    auto* out = static_cast<uint8_t*>(buffer);
-    int32_t delivered = 0;
-    while (delivered < count) {
-        const size_t n = std::min(size_t(count - delivered), behaviour.bytes.size() - state->at);
-        if (n != 0) std::memcpy(out + delivered, behaviour.bytes.data() + state->at, n);
-        state->at += n;
-        delivered += int32_t(n);
-        if (delivered == count) break;
-        if (behaviour.endsSilently) break;
-        if (stream->loopsLeft == 0) {
-            stream->ended = 1;
-            break;
-        }
-        if (behaviour.bytes.empty()) break;
-        state->at = 0;
-        if (stream->loopsLeft > 0) --stream->loopsLeft;
-    }
-    return behaviour.overstates ? delivered + 1000 : delivered;
-}
-
-void VEK_STDCALL SourceClose(StreamRecord* stream) {
-    StateOf(stream)->engineer->log.push_back("close");
-    StateOf(stream)->open = false;
-}
-
-void VEK_STDCALL SourceRelease(StreamRecord* stream) {
-    SourceStream* state = StateOf(stream);
-    state->engineer->log.push_back("release");
-    --state->engineer->liveStreams;
-    delete state;
-    std::free(stream);
-}
-
-int32_t VEK_STDCALL SourceQuery() { return 100; }
-
-}  // namespace
-
-SourceEngineer::SourceEngineer() {
-    std::memcpy(record_.magic, "VEKE", 4);
-    record_.version = 1;
-    record_.createStream = CreateStream;
-    record_.owner = reinterpret_cast<RunData*>(this);  // only this engineer's own factory reads it
-}
-
-StreamRecord* VEK_STDCALL SourceEngineer::CreateStream(EngineerRecord* engineer, const char* path) {
-    auto* self = reinterpret_cast<SourceEngineer*>(engineer->owner);
-    self->log.push_back(std::string("create ") + path);
-    if (self->behaviour.refusesFiles) return nullptr;
-    auto* stream = static_cast<StreamRecord*>(std::calloc(1, sizeof(StreamRecord)));
-    std::memcpy(stream->magic, "VEKD", 4);
-    stream->version = 2;
-    stream->read = self->behaviour.hasRead ? SourceRead : nullptr;
-    stream->open = SourceOpen;
-    stream->close = SourceClose;
-    stream->release = SourceRelease;
-    stream->query = SourceQuery;
-    stream->lengthMs = self->behaviour.lengthBeforeOpen;
-    stream->state = new SourceStream{self};
-    ++self->liveStreams;
-    return stream;
-}
-
 // ---- the run object ----
 
 RunObject::RunObject(bool startApp, bool adopt) {
@@ -204,7 +76,7 @@ RunObject::RunObject(bool startApp, bool adopt) {
     edit.extensionCount = 2;
     CreateRunObject(data(), &edit, 0);
     if (adopt) core.Adopt(block_.data(), block_.size());
-    core.ClearCalls();
+    core.ClearEvents();
 }
 
 RunObject::~RunObject() {

@@ -1,7 +1,8 @@
 // Helpers shared by the Advanced Sound engineer's tests: sound files written
-// with libsndfile into a private temporary folder, what libsndfile decodes
-// from them, a source engineer that streams bytes from memory, and a run
-// object with a host and a core around it.
+// with libsndfile into a private temporary folder, and a run object with a
+// host and a core around it. What libsndfile decodes from a file is
+// testing/LibsndfileFiles.h; the source engineer that streams bytes from
+// memory is testing/MemoryStreams.h.
 #pragma once
 
 #include "testing/ScratchFolder.h"
@@ -18,11 +19,10 @@
 #include "framework/RunData.h"
 #include "testing/CoreStandIn.h"
 #include "testing/HostStandIn.h"
+#include "testing/LibsndfileFiles.h"
+#include "testing/PcmBytes.h"
 
 namespace advtest {
-
-// A folder of its own under the system's temporary folder, removed with it.
-using TempDir = vek::testing::ScratchFolder;
 
 struct SoundShape {
     int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
@@ -37,53 +37,14 @@ std::vector<int16_t> RampSamples(const SoundShape& shape);
 // Writes a file of RampSamples; false when libsndfile cannot write that
 // format.
 bool WriteSound(const std::string& path, const SoundShape& shape);
-// Every sample libsndfile decodes from the file as 16-bit, as the engineer
-// delivers integer codings (empty when it refuses the file).
-std::vector<int16_t> DecodeWithLibsndfile(const std::string& path);
-// Every sample libsndfile decodes from the file as float, unscaled.
-std::vector<float> DecodeFloatsWithLibsndfile(const std::string& path);
 // A full-scale square wave of 441 Hz, 0.25 s of 48 kHz stereo: lossy coders
 // overshoot its edges past full scale. False when libsndfile cannot write
 // the format.
 bool WriteLoudSquare(const std::string& path, int format);
-std::vector<uint8_t> BytesOf(const std::vector<int16_t>& samples);
 void WriteText(const std::string& path, const std::string& text);
 // A FLAC file whose stream description announces `announcedFrames`, whatever
 // it holds; false when it could not be written.
 bool WriteFlacAnnouncing(const std::string& path, int channels, int64_t realFrames, uint64_t announcedFrames);
-
-// What a stream of the source engineer reports and delivers.
-struct SourceBehaviour {
-    std::vector<uint8_t> bytes;   // one pass of PCM
-    int32_t sampleRate = 44100;
-    int32_t bitsPerSample = 16;
-    int32_t channels = 2;
-    int32_t lengthMs = 0;         // reported by a successful open
-    int32_t lengthBeforeOpen = -1;
-    bool openFails = false;       // open answers 1 and leaves lengthBeforeOpen
-    bool endsSilently = false;    // at the end of the data answers 0 without setting ended
-    bool overstates = false;      // each read answers 1000 bytes more than it delivered
-    bool hasRead = true;
-    bool refusesFiles = false;    // createStream answers null
-};
-
-// An engineer of the test's own, as another extension would offer itself to
-// the core: its streams serve SourceBehaviour::bytes from memory and log what is
-// asked of them.
-class SourceEngineer {
-public:
-    SourceEngineer();
-    EngineerRecord* record() { return &record_; }
-
-    SourceBehaviour behaviour;
-    // "create <path>", "open loops=<n> core=<yes|no>", "read <n>", "close", "release"
-    std::vector<std::string> log;
-    int liveStreams = 0;
-
-private:
-    static StreamRecord* VEK_STDCALL CreateStream(EngineerRecord* engineer, const char* path);
-    EngineerRecord record_{};
-};
 
 // A run object of this engineer made through the exports, with StartApp
 // before it, and a core that has found it (unless told not to).

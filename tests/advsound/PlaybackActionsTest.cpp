@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "Fixtures.h"
+#include "testing/MemoryStreams.h"
 #include "advsound/SoundCache.h"
 #include "framework/Module.h"
 
 namespace {
 
 using advtest::RunObject;
-using advtest::SourceEngineer;
+using vek::testing::MemoryEngineer;
 
 constexpr int kAdd = 0;
 constexpr int kAddMasked = 5;
@@ -27,7 +28,7 @@ int16_t RunAction(RunObject& run, int code) {
 
 int32_t LastDeck(RunObject& run, const std::string& soundId) {
     auto handler = reinterpret_cast<vek::ExpressionWrapperFn>(vek::ModuleRegistry().expressions.handlers[0]);
-    run.host.QueueExpressionText(soundId);
+    run.host.QueueText(soundId);
     return handler(run.data(), 77);
 }
 
@@ -39,23 +40,23 @@ struct Stage {
         source.behaviour.lengthMs = 1;
         run.core.findOverride = source.record();
         if (soundId != nullptr) Add(soundId, "boom.snd");
-        run.core.ClearCalls();
+        run.core.ClearEvents();
     }
     void Add(const std::string& soundId, const std::string& file) {
-        run.host.QueueActionText(file);
-        run.host.QueueActionText(soundId);
+        run.host.QueueText(file);
+        run.host.QueueText(soundId);
         RunAction(run, kAdd);
     }
     // Queues the ID and the integers, runs the action and answers what it fetched.
     std::vector<std::string> Play(int code, const std::string& soundId, const std::vector<int32_t>& integers) {
         const size_t before = run.host.fetchLog().size();
-        run.host.QueueActionText(soundId);
-        for (int32_t value : integers) run.host.QueueActionInteger(value);
+        run.host.QueueText(soundId);
+        for (int32_t value : integers) run.host.QueueInteger(value);
         EXPECT_EQ(RunAction(run, code), 0);
         return {run.host.fetchLog().begin() + ptrdiff_t(before), run.host.fetchLog().end()};
     }
 
-    SourceEngineer source;
+    MemoryEngineer source;
     RunObject run;
 };
 
@@ -105,7 +106,7 @@ TEST_P(PlayActions, CallTheCoreInTheStepOrder) {
     stage.run.core.freeDecks = {3, 4};
     EXPECT_EQ(stage.Play(c.code, "BOOM", c.integers), Fetches(c.integers.size()));
     EXPECT_EQ(stage.run.core.CallStrings(), c.calls);
-    EXPECT_EQ(stage.run.host.pendingActionParameters(), 0u);
+    EXPECT_EQ(stage.run.host.pendingParameters(), 0u);
 
     // The deck plays a stream of this engineer over the cached sound, and the
     // sound knows its deck before the core opens the stream.
@@ -177,8 +178,8 @@ TEST(AddSoundToCache, AddsUnderTheIdOrReportsTheFileName) {
     EXPECT_EQ(stage.run.core.CallStrings(), (std::vector<std::string>{"FindEngineer sounds/hit.snd"}));
     EXPECT_NE(stage.run.cache()->Find("HIT"), nullptr);
 
-    stage.run.core.ClearCalls();
-    stage.source.behaviour.refusesFiles = true;
+    stage.run.core.ClearEvents();
+    stage.source.refusesFiles = true;
     stage.Add("Miss", "sounds/miss.snd");
     EXPECT_EQ(stage.run.core.CallStrings(),
               (std::vector<std::string>{"FindEngineer sounds/miss.snd",
@@ -192,10 +193,10 @@ TEST(AddSoundToCache, MaskedFormChoosesTheEngineerByTheGivenExtension) {
     Stage stage(nullptr);
     stage.run.core.findOverride = nullptr;
     stage.run.core.AddEngineerExtension(stage.source.record(), "mod");
-    stage.run.core.ClearCalls();
-    stage.run.host.QueueActionText("music/tune.xyz");
-    stage.run.host.QueueActionText("tune");
-    stage.run.host.QueueActionText("mod");
+    stage.run.core.ClearEvents();
+    stage.run.host.QueueText("music/tune.xyz");
+    stage.run.host.QueueText("tune");
+    stage.run.host.QueueText("mod");
     RunAction(stage.run, kAddMasked);
     EXPECT_EQ(stage.run.host.fetchLog(), (std::vector<std::string>{"action -1", "action -1", "action -1"}));
     EXPECT_EQ(stage.run.core.CallStrings(), (std::vector<std::string>{"FindEngineer music/tune.xyz mask=mod"}));
@@ -209,7 +210,7 @@ TEST(AddSoundToCache, NamesTooLongForTheBufferAreRefused) {
     const std::string longName = "sounds/" + std::string(300, 'n') + ".snd";
     stage.Add("long", longName);
     EXPECT_EQ(stage.run.core.CallStrings(), (std::vector<std::string>{"ReportError Could not load sound " + longName}));
-    stage.run.core.ClearCalls();
+    stage.run.core.ClearEvents();
     stage.Add(std::string(260, 'i'), "ok.snd");
     EXPECT_EQ(stage.run.core.CallStrings().back(), "ReportError Could not load sound ok.snd");
 }
@@ -242,7 +243,7 @@ TEST(LastDeckExpression, NeedsVersion112) {
     for (int32_t version : {110, 111, 112}) {
         Stage stage;
         stage.Play(1, "boom", {});
-        stage.run.core.ClearCalls();
+        stage.run.core.ClearEvents();
         stage.run.core.version = version;
         const int32_t answer = LastDeck(stage.run, "boom");
         if (version >= 112) {
@@ -270,11 +271,11 @@ TEST(NotReady, ActionsAndExpressionDoNothing) {
     for (const Case& c : cases) {
         RunObject run(c.startApp, c.adopt);
         for (int code : {0, 1, 2, 3, 4, 5, 9, 10, 11, 12}) {
-            for (int i = 0; i < 5; ++i) run.host.QueueActionText("x");
+            for (int i = 0; i < 5; ++i) run.host.QueueText("x");
             EXPECT_EQ(RunAction(run, code), 0);
         }
         EXPECT_EQ(LastDeck(run, "x"), -1) << c.name;
-        EXPECT_TRUE(run.core.calls().empty()) << c.name;
+        EXPECT_TRUE(run.core.events().empty()) << c.name;
         EXPECT_EQ(run.host.fetchLog(), std::vector<std::string>{"first 1 77"}) << c.name;
     }
 }
@@ -308,8 +309,8 @@ TEST(RefusingCore, EveryActionAndTheExpressionStayHarmless) {
         stage.run.core.freeDecks.clear();
         stage.run.core.version = version;
         for (const Call& c : calls) {
-            for (const std::string& text : c.texts) stage.run.host.QueueActionText(text);
-            for (size_t i = 0; i < c.integers; ++i) stage.run.host.QueueActionInteger(-1);
+            for (const std::string& text : c.texts) stage.run.host.QueueText(text);
+            for (size_t i = 0; i < c.integers; ++i) stage.run.host.QueueInteger(-1);
             EXPECT_EQ(RunAction(stage.run, c.code), 0) << c.code;
             stage.run.host.ClearParameters();
         }
@@ -318,7 +319,7 @@ TEST(RefusingCore, EveryActionAndTheExpressionStayHarmless) {
         ASSERT_NE(cache->head, nullptr);
         EXPECT_EQ(cache->head->next, nullptr) << "only Boom";
         EXPECT_TRUE(stage.run.core.attached().empty());
-        for (const vek::testing::CoreCall& call : stage.run.core.calls())
+        for (const vek::hosting::CoreEvent& call : stage.run.core.events())
             for (const char* deckCall : deckCalls) EXPECT_NE(call.call, deckCall) << version;
         const std::vector<std::string> errors = stage.run.core.errors();
         EXPECT_NE(std::find(errors.begin(), errors.end(), "Could not load sound x.none"), errors.end()) << version;

@@ -10,7 +10,7 @@
 #include "framework/Parameters.h"
 #include "framework/RunData.h"
 #include "testing/HostStandIn.h"
-#include "tests/support/TestHeap.h"
+#include "testing/TestHeap.h"
 
 extern "C" {
 void* VEK_STDCALL GetActionInfos(int32_t, int32_t code);
@@ -128,8 +128,8 @@ TEST(AdvSoundRegistry, ExpressionWrapperRestartsParameterFetching) {
     EditData edit{};
     CreateRunObject(object, &edit, 0);
     auto handler = reinterpret_cast<vek::ExpressionWrapperFn>(vek::ModuleRegistry().expressions.handlers[0]);
-    host.QueueExpressionText("a");
-    host.QueueExpressionText("b");
+    host.QueueText("a");
+    host.QueueText("b");
     handler(object, 41);
     handler(object, 42);
     const std::vector<std::string> expected = {"first 1 41", "first 1 42"};

@@ -9,11 +9,12 @@
 #include <string>
 
 #include "Fixtures.h"
+#include "testing/MemoryStreams.h"
 #include "advsound/SoundCache.h"
 #include "advsound/SoundStream.h"
 #include "engineer/EngineerFactory.h"
 #include "framework/Module.h"
-#include "tests/support/TestHeap.h"
+#include "testing/TestHeap.h"
 
 extern "C" {
 void VEK_STDCALL StartApp(HostServices* services, void* application);
@@ -22,8 +23,8 @@ void VEK_STDCALL EndApp(HostServices* services, void* application);
 
 namespace {
 
-using advtest::SourceBehaviour;
-using advtest::SourceEngineer;
+using vek::testing::MemoryEngineer;
+using vek::testing::MemoryStreamBehaviour;
 using vek::DecodedSound;
 using vek::SoundCacheNode;
 using vek::testing::CoreStandIn;
@@ -53,7 +54,7 @@ void ExpectSpareZerosAndNothingMore(const DecodedSound& sound) {
 struct CaptureBench {
     CaptureBench() { core.findOverride = source.record(); }
     ~CaptureBench() { cache.Clear(); }
-    SourceEngineer source;
+    MemoryEngineer source;
     CoreStandIn core;
     vek::SoundCache cache;
 };
@@ -280,11 +281,11 @@ TEST(SoundCacheAdd, FailuresLeaveTheCacheAsItWas) {
     };
     const Case cases[] = {
         {"no engineer", [](CaptureBench& b) { b.core.findOverride = nullptr; }, false},
-        {"no stream", [](CaptureBench& b) { b.source.behaviour.refusesFiles = true; }, false},
-        {"open fails, length unknown", [](CaptureBench& b) { b.source.behaviour.openFails = true; }, true},
+        {"no stream", [](CaptureBench& b) { b.source.refusesFiles = true; }, false},
+        {"open fails, length unknown", [](CaptureBench& b) { b.source.behaviour.openAnswer = 1; }, true},
         {"open fails, length 0",
          [](CaptureBench& b) {
-             b.source.behaviour.openFails = true;
+             b.source.behaviour.openAnswer = 1;
              b.source.behaviour.lengthBeforeOpen = 0;
          },
          true},
@@ -327,7 +328,7 @@ TEST(SoundCacheAdd, FailuresLeaveTheCacheAsItWas) {
 TEST(SoundCacheAdd, ASourceThatDeliversNoWholeFrameIsNotCached) {
     struct Case {
         const char* name;
-        SourceBehaviour behaviour;
+        MemoryStreamBehaviour behaviour;
     };
     const Case cases[] = {
         {"nothing at all", {{}, 44100, 16, 2, 500}},
@@ -361,13 +362,13 @@ TEST(SoundCacheAdd, TextsThatDoNotFitTheirFieldsAreRefusedBeforeAnythingIsAsked)
         bench.source.behaviour.bytes = Pattern(400);
         bench.source.behaviour.lengthMs = 1;
         EXPECT_EQ(bench.cache.Add(c.id.c_str(), c.file.c_str(), &bench.core, nullptr) != nullptr, c.added);
-        EXPECT_EQ(bench.core.calls().empty(), !c.added);
+        EXPECT_EQ(bench.core.events().empty(), !c.added);
         EXPECT_EQ(bench.cache.Find(c.id.c_str()) != nullptr, c.added);
     }
 }
 
 TEST(SoundCacheAdd, ExtensionMaskChoosesTheEngineerAndIsNotKept) {
-    SourceEngineer source;
+    MemoryEngineer source;
     source.behaviour.bytes = Pattern(400);
     source.behaviour.lengthMs = 1;
     CoreStandIn core;
@@ -425,10 +426,10 @@ TEST(SoundCacheAdd, CapturesThroughTheEnginesOwnFileStreams) {
         {"c.wav", {SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 48000, 960}, true},
     };
     for (const Case& c : cases) {
-        advtest::TempDir dir;
+        vek::testing::ScratchFolder dir;
         const std::string path = dir.Path(c.file);
         ASSERT_TRUE(advtest::WriteSound(path, c.shape));
-        const std::vector<uint8_t> expected = advtest::BytesOf(advtest::DecodeWithLibsndfile(path));
+        const std::vector<uint8_t> expected = vek::testing::Samples16(vek::testing::DecodeWithLibsndfile(path));
         RunData owner{};
         owner.contract.cachingEnabled = c.caching;
         EngineerRecord* engineer = vek::MakeEngineerRecord(vek::CreateFileStream, 0, nullptr, &owner);
@@ -471,7 +472,7 @@ TEST(SoundCacheAtScale, AHundredThousandIdsKeepEveryRuleOfTheList) {
         DecodedSound* sound = bench.cache.Add(id.c_str(), "f", &bench.core, nullptr);
         ASSERT_NE(sound, nullptr) << id;
         bench.source.log.clear();
-        bench.core.ClearCalls();
+        bench.core.ClearEvents();
         added.push_back(sound);
         newest[FoldedId(id)] = sound;
     };
@@ -559,7 +560,7 @@ TEST(SoundCacheLife, ClearFreesEverySound) {
 
 TEST(SoundCacheLife, StartAppInstallsAnEmptyCacheAndEndAppFreesIt) {
     vek::testing::HostStandIn host;
-    SourceEngineer source;
+    MemoryEngineer source;
     source.behaviour.bytes = Pattern(400);
     source.behaviour.lengthMs = 1;
     CoreStandIn core;

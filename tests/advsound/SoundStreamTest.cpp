@@ -9,16 +9,17 @@
 #include <functional>
 
 #include "Fixtures.h"
+#include "testing/MemoryStreams.h"
 #include "advsound/SoundCache.h"
 #include "advsound/SoundStream.h"
 #include "engineer/EngineerFactory.h"
 #include "kit/StreamStatus.h"
 #include "testing/CodecFixtures.h"
-#include "tests/support/TestHeap.h"
+#include "testing/TestHeap.h"
 
 namespace {
 
-using advtest::SourceEngineer;
+using vek::testing::MemoryEngineer;
 using vek::DecodedSound;
 using vek::testing::CoreStandIn;
 
@@ -49,7 +50,7 @@ struct CacheBench {
         return stream;
     }
 
-    SourceEngineer source;
+    MemoryEngineer source;
     CoreStandIn core;
     vek::SoundCache cache;
     RunData object{};
@@ -124,7 +125,7 @@ TEST(MemoryRead, PassesOverTheDataAsLoopsAllow) {
 // frame gives no stream at all, as the cache keeps no empty sound. (The disk
 // stream over such a file, with endless loops, is DiskRead's.)
 TEST(MemoryRead, ACachingStreamOverAFileWithoutFramesIsRefused) {
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     const std::string path = dir.Path("empty.wav");
     ASSERT_TRUE(advtest::WriteSound(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 0}));
     FileBench caching(true);
@@ -214,7 +215,7 @@ TEST(CachedStream, ExistsOnlyForIdsInTheCache) {
 
 // Each stream frees what it owns and nothing it borrows.
 TEST(StreamRelease, FreesOwnedSoundsAndLeavesCachedOnes) {
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     const std::string path = dir.Path("a.wav");
     ASSERT_TRUE(advtest::WriteSound(path, {}));
     FileBench files(true);
@@ -239,7 +240,7 @@ TEST(StreamRelease, FreesOwnedSoundsAndLeavesCachedOnes) {
 // stream (or an open that fails), nothing left behind, nothing reported (the factories report nothing), and a cached
 // sound untouched.
 TEST(StreamRelease, AnAllocationThatFailsGivesNoStreamAndLeavesNothing) {
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     const std::string path = dir.Path("a.wav");
     ASSERT_TRUE(advtest::WriteSound(path, {}));
     FileBench disk(false);
@@ -276,14 +277,14 @@ TEST(StreamRelease, AnAllocationThatFailsGivesNoStreamAndLeavesNothing) {
         EXPECT_EQ(failed, c.sites) << c.name;
     }
     EXPECT_EQ(bench.cache.Find("c"), cached);
-    EXPECT_TRUE(disk.core.calls().empty() && decoding.core.calls().empty());
+    EXPECT_TRUE(disk.core.events().empty() && decoding.core.events().empty());
 }
 
 TEST(FileStream, ReadsWhatLibsndfileDecodesFromMemoryOrFromDisk) {
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     const std::string path = dir.Path("a.aiff");
     ASSERT_TRUE(advtest::WriteSound(path, {SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 2, 44100, 44100}));
-    const std::vector<uint8_t> expected = advtest::BytesOf(advtest::DecodeWithLibsndfile(path));
+    const std::vector<uint8_t> expected = vek::testing::Samples16(vek::testing::DecodeWithLibsndfile(path));
     for (bool caching : {false, true}) {
         FileBench files(caching);
         StreamRecord* stream = files.Make(path);
@@ -335,13 +336,13 @@ TEST(FileStream, LoudLossyFilesClipAtFullScaleInsteadOfWrapping) {
     const Case cases[] = {{"loud.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
                           {"loud.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS},
                           {"loud.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}};
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = dir.Path(c.file);
         ASSERT_TRUE(advtest::WriteLoudSquare(path, c.format));
-        const std::vector<float> decoded = advtest::DecodeFloatsWithLibsndfile(path);
-        const std::vector<int16_t> libsndfiles = advtest::DecodeWithLibsndfile(path);
+        const std::vector<float> decoded = vek::testing::DecodeFloatsWithLibsndfile(path);
+        const std::vector<int16_t> libsndfiles = vek::testing::DecodeWithLibsndfile(path);
         ASSERT_EQ(decoded.size(), libsndfiles.size());
         const auto beyond = std::count_if(decoded.begin(), decoded.end(), [](float x) { return std::fabs(x) > 1.0f; });
         ASSERT_GT(beyond, 0) << "the decode must overshoot for this case to show anything";
@@ -368,7 +369,7 @@ TEST(FileStream, LoudLossyFilesClipAtFullScaleInsteadOfWrapping) {
 // does. Read as 16-bit it gives back the samples it was made from, within the
 // rounding of the scale, not libsndfile's unscaled near-silence.
 TEST(FileStream, FloatFilesPlayAtTheirLevel) {
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     for (int subtype : {SF_FORMAT_FLOAT, SF_FORMAT_DOUBLE}) {
         const advtest::SoundShape shape{SF_FORMAT_WAV | subtype, 2, 44100, 2000};
         const std::string path = dir.Path("float.wav");
@@ -390,10 +391,10 @@ TEST(FileStream, FloatFilesPlayAtTheirLevel) {
 }
 
 TEST(DiskSeek, MovesByFramesAndDropsPositionsPastTheEnd) {
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     const std::string path = dir.Path("mono.wav");
     ASSERT_TRUE(advtest::WriteSound(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 22050}));
-    const std::vector<uint8_t> expected = advtest::BytesOf(advtest::DecodeWithLibsndfile(path));
+    const std::vector<uint8_t> expected = vek::testing::Samples16(vek::testing::DecodeWithLibsndfile(path));
     struct Case {
         int32_t seekMs;
         size_t frame;
@@ -414,10 +415,10 @@ TEST(DiskSeek, MovesByFramesAndDropsPositionsPastTheEnd) {
 // Only whole samples come from disk. An odd last byte is left for the next
 // read; it is not the end of the data, so nothing ends or wraps early.
 TEST(DiskRead, OddRequestsLeaveTheLastByteWithoutEndingThePass) {
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     const std::string path = dir.Path("ten.wav");
     ASSERT_TRUE(advtest::WriteSound(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 5}));
-    const std::vector<uint8_t> data = advtest::BytesOf(advtest::DecodeWithLibsndfile(path));
+    const std::vector<uint8_t> data = vek::testing::Samples16(vek::testing::DecodeWithLibsndfile(path));
     ASSERT_EQ(data.size(), 10u);
     FileBench files(false);
     StreamRecord* stream = files.Make(path);
@@ -439,11 +440,11 @@ TEST(DiskRead, OddRequestsLeaveTheLastByteWithoutEndingThePass) {
 // which 4096 bytes of a 3-channel file and a capture's 576 bytes of a
 // 5-channel one are not.
 TEST(DiskRead, RequestsOfAnySizeDeliverFilesOfAnyChannelCount) {
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     for (int channels : {1, 2, 3, 5, 6}) {
         const std::string path = dir.Path(std::to_string(channels) + ".wav");
         ASSERT_TRUE(advtest::WriteSound(path, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, 22050, 40001}));
-        const std::vector<uint8_t> expected = advtest::BytesOf(advtest::DecodeWithLibsndfile(path));
+        const std::vector<uint8_t> expected = vek::testing::Samples16(vek::testing::DecodeWithLibsndfile(path));
         for (int32_t ask : {576, 4096, 6, 65538}) {
             FileBench files(false);
             StreamRecord* stream = files.Make(path);
@@ -463,7 +464,7 @@ TEST(DiskRead, RequestsOfAnySizeDeliverFilesOfAnyChannelCount) {
 // Reads that can make no progress still return: an empty file, or a request
 // for a single byte, with endless loops.
 TEST(DiskRead, NoProgressWithEndlessLoopsStillReturns) {
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     const std::string empty = dir.Path("empty.wav");
     const std::string some = dir.Path("some.wav");
     ASSERT_TRUE(advtest::WriteSound(empty, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 0}));
@@ -488,7 +489,7 @@ TEST(DiskRead, NoProgressWithEndlessLoopsStillReturns) {
 // The length of a long file is counted in frames, not in a 32-bit byte total
 // that would wrap round to a short length.
 TEST(DiskOpen, LengthOfAFileBeyond4GiBOfSamples) {
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     const std::string path = dir.Path("long.flac");
     ASSERT_TRUE(advtest::WriteFlacAnnouncing(path, 2, 100, uint64_t(1) << 31));
     FileBench files(false);
@@ -502,7 +503,7 @@ TEST(DiskOpen, LengthOfAFileBeyond4GiBOfSamples) {
 // Files libsndfile refuses: with caching on no stream is made; with caching
 // off the stream exists but cannot open, and reads nothing.
 TEST(FileStream, UnreadableFilesNeverPlay) {
-    advtest::TempDir dir;
+    vek::testing::ScratchFolder dir;
     advtest::WriteText(dir.Path("notes.wav"), "words, not sound");
     const std::string paths[] = {dir.Path("notes.wav"), dir.Path("missing.wav"), dir.Path("")};
     const vek::testing::HeapWatch heap;

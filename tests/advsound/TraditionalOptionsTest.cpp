@@ -55,15 +55,15 @@ TEST(AdvSoundOptions, SetEngineerFiletypesReregistersThroughOneFreshRecord) {
     ASSERT_EQ(CreateRunObject(object, &edit, 0), 0);
     vek::testing::CoreStandIn core;
     core.Adopt(block.data(), block.size());
-    ASSERT_TRUE(core.calls().empty()) << "no stored extensions";
+    ASSERT_TRUE(core.events().empty()) << "no stored extensions";
 
     EXPECT_EQ(RunAction(kSetFiletypes, object, ".it .xm .mod .s3m"), 0);
     const std::vector<std::string> expected = {"UnregisterEngineer",        "AddEngineerExtension it",
                                                "AddEngineerExtension xm",   "AddEngineerExtension mod",
                                                "AddEngineerExtension s3m", "RegisterEngineer"};
     ASSERT_EQ(core.CallStrings(), expected);
-    const void* fresh = core.calls()[0].record;
-    for (const vek::testing::CoreCall& call : core.calls()) EXPECT_EQ(call.record, fresh) << call.call;
+    const void* fresh = core.events()[0].record;
+    for (const vek::hosting::CoreEvent& call : core.events()) EXPECT_EQ(call.record, fresh) << call.call;
     EXPECT_NE(fresh, object->contract.engineer);
     EXPECT_EQ(static_cast<const EngineerRecord*>(fresh)->owner, object);
 

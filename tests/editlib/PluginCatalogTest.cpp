@@ -13,9 +13,9 @@
 
 #include "editlib/PluginCatalog.h"
 #include "tests/editlib/SortedPluginList.h"
-#include "tests/support/LoadedLibraries.h"
+#include "testing/LoadedLibraries.h"
 #include "platform/Platform.h"
-#include "tests/support/TestHeap.h"
+#include "testing/TestHeap.h"
 
 namespace fs = std::filesystem;
 using namespace vek::editlib;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editlib/VekEditObject.h"
-#include "tests/support/TestHeap.h"
+#include "testing/TestHeap.h"
 
 namespace {
 

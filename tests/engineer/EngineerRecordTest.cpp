@@ -76,7 +76,7 @@ TEST(EngineerRecord, NoExtensionsMeansNoCallToTheCore) {
     vek::testing::CoreStandIn core;
     record->core = &core;
     record->registerExtensions(record.get());
-    EXPECT_TRUE(core.calls().empty());
+    EXPECT_TRUE(core.events().empty());
 }
 
 }  // namespace

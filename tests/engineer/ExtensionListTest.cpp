@@ -43,7 +43,7 @@ TEST(ExtensionList, HandsEachExtensionToTheCoreInOrder) {
     const std::vector<std::string> expected = {"AddEngineerExtension it", "AddEngineerExtension xm",
                                                "AddEngineerExtension mod", "AddEngineerExtension s3m"};
     EXPECT_EQ(core.CallStrings(), expected);
-    for (const auto& call : core.calls()) EXPECT_EQ(call.record, &record);
+    for (const auto& call : core.events()) EXPECT_EQ(call.record, &record);
 }
 
 TEST(ExtensionList, NullTextHandsNothing) { EXPECT_EQ(vek::ForEachExtension(nullptr, [](const char*) {}), 0); }

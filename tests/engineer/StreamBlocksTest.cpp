@@ -4,20 +4,18 @@
 #include <vector>
 
 #include "engineer/StreamBlocks.h"
+#include "kit/MemorySource.h"
 
 namespace {
 
 // A pass over a fixed byte vector, as the engineers' memory paths serve it.
 struct VectorSource {
     std::vector<uint8_t> data;
-    size_t at = 0;
-    uint32_t Piece(uint8_t* dst, uint32_t max) {
-        const uint32_t n = uint32_t(std::min<size_t>(max, data.size() - at));
-        if (n != 0) std::memcpy(dst, data.data() + at, n);
-        at += n;
-        return n;
-    }
-    void Rewind() { at = 0; }
+    uint32_t position = 0;
+    vek::MemorySource pass{data.data(), uint32_t(data.size()), position};
+
+    uint32_t Piece(uint8_t* destination, uint32_t most) { return pass.Piece(destination, most); }
+    void Rewind() { pass.Rewind(); }
 };
 
 std::vector<uint8_t> Bytes(size_t n) {

@@ -11,7 +11,7 @@
 #include "framework/RunData.h"
 #include "testing/CoreStandIn.h"
 #include "tests/fuzz/FuzzTarget.h"
-#include "tests/support/TestHeap.h"
+#include "testing/TestHeap.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "advsound/DecodedSound.h"
 #include "testing/ScratchFolder.h"
 #include "tests/fuzz/FuzzTarget.h"
-#include "tests/support/TestHeap.h"
-#include "tests/support/WaveFiles.h"
+#include "testing/TestHeap.h"
+#include "testing/WaveFiles.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "testing/ScratchFolder.h"
 #include "tests/fuzz/FuzzTarget.h"
-#include "tests/support/TestHeap.h"
-#include "tests/support/WaveFiles.h"
+#include "testing/TestHeap.h"
+#include "testing/WaveFiles.h"
 
 namespace {
 

@@ -23,9 +23,12 @@
 #include "framework/CoreContract.h"
 #include "testing/CoreStandIn.h"
 #include "hosting/EngineerLibrary.h"
-#include "tests/support/BuiltLibraries.h"
-#include "testing/ScratchFolder.h"
+#include "testing/BuiltLibraries.h"
 #include "testing/HostStandIn.h"
+#include "testing/LibsndfileFiles.h"
+#include "testing/PcmBytes.h"
+#include "testing/ScratchFolder.h"
+#include "testing/WaveFiles.h"
 #include "tests/modules/EngineStage.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -46,12 +49,6 @@ using vek::hosting::EngineerLibrary;
 constexpr int kAddSound = 0;
 constexpr int kPlayVolumePanLoopedFrequency = 12;
 
-using TempFolder = vek::testing::ScratchFolder;
-
-void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
-}
-
 // What a plain 44-byte header may claim beyond the file's real shape.
 struct HeaderClaims {
     uint32_t dataSize = 0;        // 0: the samples' size
@@ -63,35 +60,18 @@ std::vector<uint8_t> WritePlainWave(const std::string& path, int channels, int r
                                     HeaderClaims claims = {}) {
     std::vector<uint8_t> samples(size_t(frames * channels * (bits / 8)));
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint8_t(i * 13 + i / 97);
-    std::vector<uint8_t> file;
-    const uint32_t blockAlign = uint32_t(channels * (bits / 8));
-    const uint32_t dataSize = claims.dataSize != 0 ? claims.dataSize : uint32_t(samples.size());
-    const uint32_t bytesPerSecond = claims.bytesPerSecond != 0 ? claims.bytesPerSecond : uint32_t(rate) * blockAlign;
-    for (char c : std::string("RIFF")) file.push_back(uint8_t(c));
-    PutLE(file, uint32_t(36 + samples.size()), 4);
-    for (char c : std::string("WAVEfmt ")) file.push_back(uint8_t(c));
-    PutLE(file, 16, 4);
-    PutLE(file, 1, 2);
-    PutLE(file, uint32_t(channels), 2);
-    PutLE(file, uint32_t(rate), 4);
-    PutLE(file, bytesPerSecond, 4);
-    PutLE(file, blockAlign, 2);
-    PutLE(file, uint32_t(bits), 2);
-    for (char c : std::string("data")) file.push_back(uint8_t(c));
-    PutLE(file, dataSize, 4);
+    vek::testing::WaveHeaderFields header = vek::testing::PcmHeader(channels, uint32_t(rate), bits);
+    if (claims.bytesPerSecond != 0) header.bytesPerSecond = claims.bytesPerSecond;
+    header.riffSize = uint32_t(36 + samples.size());
+    header.dataSize = claims.dataSize != 0 ? claims.dataSize : uint32_t(samples.size());
+    std::vector<uint8_t> file = vek::testing::HeaderBytes(header);
     file.insert(file.end(), samples.begin(), samples.end());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    EXPECT_TRUE(vek::testing::WriteBytes(path, file)) << path;
     return samples;
 }
 
 bool WriteAiff24(const std::string& path, int channels, int rate, int frames) {
-    SF_INFO info;
-    std::memset(&info, 0, sizeof info);
-    info.format = SF_FORMAT_AIFF | SF_FORMAT_PCM_24;
-    info.channels = channels;
-    info.samplerate = rate;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    SNDFILE* file = vek::testing::OpenSoundForWriting(path, SF_FORMAT_AIFF | SF_FORMAT_PCM_24, channels, rate);
     if (file == nullptr) return false;
     std::vector<int32_t> samples(size_t(frames * channels));
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = int32_t(uint32_t(i) * 2654435761u);
@@ -100,17 +80,9 @@ bool WriteAiff24(const std::string& path, int channels, int rate, int frames) {
     return written;
 }
 
-std::vector<uint8_t> DecodeWithLibsndfile(const std::string& path) {
-    SF_INFO info;
-    std::memset(&info, 0, sizeof info);
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr) return {};
-    std::vector<int16_t> samples(size_t(info.frames * info.channels));
-    samples.resize(size_t(sf_read_short(file, samples.data(), sf_count_t(samples.size()))));
-    sf_close(file);
-    std::vector<uint8_t> bytes(samples.size() * 2);
-    if (!bytes.empty()) std::memcpy(bytes.data(), samples.data(), bytes.size());
-    return bytes;
+// libsndfile's 16-bit decode of the file, as the bytes a stream delivers.
+std::vector<uint8_t> DecodedBytes(const std::string& path) {
+    return vek::testing::Samples16(vek::testing::DecodeWithLibsndfile(path));
 }
 
 // One application with a run object of each engineer, adopted by one core.
@@ -131,7 +103,7 @@ protected:
         adv.exports().GetRunObjectInfos(0, &infos);
         actions = static_cast<void**>(infos.actionRoutines);
         expressions = static_cast<void**>(infos.expressionRoutines);
-        core.ClearCalls();
+        core.ClearEvents();
     }
 
     void TearDown() override {
@@ -146,13 +118,13 @@ protected:
     }
 
     void Action(int code, const std::vector<std::string>& texts, const std::vector<int32_t>& integers = {}) {
-        for (const std::string& text : texts) host.QueueActionText(text);
-        for (int32_t value : integers) host.QueueActionInteger(value);
+        for (const std::string& text : texts) host.QueueText(text);
+        for (int32_t value : integers) host.QueueInteger(value);
         reinterpret_cast<vek::ActionWrapperFn>(actions[code])(reinterpret_cast<RunData*>(advObject.data()), 0, 0);
     }
 
     int32_t LastDeck(const std::string& soundId) {
-        host.QueueExpressionText(soundId);
+        host.QueueText(soundId);
         return reinterpret_cast<vek::ExpressionWrapperFn>(expressions[0])(reinterpret_cast<RunData*>(advObject.data()),
                                                                         1);
     }
@@ -166,7 +138,7 @@ protected:
     std::vector<uint8_t> waveObject, advObject;
     void** actions = nullptr;
     void** expressions = nullptr;
-    TempFolder folder;
+    vek::testing::ScratchFolder folder;
 };
 
 // An AIFF file goes through this engineer's own libsndfile stream into the
@@ -175,7 +147,7 @@ protected:
 TEST_F(TwoEngineers, AiffCapturedThroughLibsndfilePlaysWithEverySetting) {
     const std::string path = folder.Path("drum.aiff");
     ASSERT_TRUE(WriteAiff24(path, 2, 22050, 22050));
-    const std::vector<uint8_t> decoded = DecodeWithLibsndfile(path);
+    const std::vector<uint8_t> decoded = DecodedBytes(path);
     ASSERT_EQ(decoded.size(), 88200u);
 
     Action(kAddSound, {path, "Drum"});
@@ -183,7 +155,7 @@ TEST_F(TwoEngineers, AiffCapturedThroughLibsndfilePlaysWithEverySetting) {
     EXPECT_EQ(LastDeck("drum"), -1);
 
     core.freeDecks = {6};
-    core.ClearCalls();
+    core.ClearEvents();
     Action(kPlayVolumePanLoopedFrequency, {"DRUM"}, {800, -250, 2, 1500});
     const std::vector<std::string> expected = {"GetVersion",          "AllocateDeck",  "AttachStream 6",
                                                "SetDeckVolume 6 0.8", "SetDeckPan 6 -0.25", "PrepareDeck 6",
@@ -223,7 +195,7 @@ TEST_F(TwoEngineers, WaveCapturedThroughTheWaveEngineerKeepsItsFormat) {
     for (const Case& c : cases) {
         const std::string path = folder.Path(c.file);
         const std::vector<uint8_t> samples = WritePlainWave(path, 1, 11025, c.bits, 11025);
-        core.ClearCalls();
+        core.ClearEvents();
         Action(kAddSound, {path, c.file});
         ASSERT_EQ(core.CallStrings(), std::vector<std::string>{"FindEngineer " + path}) << c.file;
 
@@ -236,7 +208,7 @@ TEST_F(TwoEngineers, WaveCapturedThroughTheWaveEngineerKeepsItsFormat) {
         EXPECT_EQ(stream->channels, 1) << c.file;
         EXPECT_EQ(pcm, samples) << c.file;
         if (c.bits == 16) {
-            EXPECT_EQ(pcm, DecodeWithLibsndfile(path)) << "what libsndfile decodes";
+            EXPECT_EQ(pcm, DecodedBytes(path)) << "what libsndfile decodes";
         }
         EXPECT_EQ(LastDeck(c.file), deck);
         ++deck;
@@ -261,7 +233,7 @@ TEST_F(TwoEngineers, AWaveClaimingMoreThanItHoldsIsCachedAsWhatItHolds) {
 #if defined(__SANITIZE_ADDRESS__)
         const size_t allocatedBefore = __sanitizer_get_current_allocated_bytes();
 #endif
-        core.ClearCalls();
+        core.ClearEvents();
         Action(kAddSound, {path, c.file});
         ASSERT_EQ(core.CallStrings(), std::vector<std::string>{"FindEngineer " + path}) << c.file;
 #if defined(__SANITIZE_ADDRESS__)

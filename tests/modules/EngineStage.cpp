@@ -8,7 +8,7 @@
 #include "framework/EditData.h"
 #include "framework/RunData.h"
 #include "platform/Platform.h"
-#include "tests/support/BuiltLibraries.h"
+#include "testing/BuiltLibraries.h"
 
 namespace moduletest {
 
@@ -62,7 +62,7 @@ AdvSoundStage::AdvSoundStage(const std::vector<std::string>& extensions, bool ca
     RunObjectInfos infos;
     library.exports().GetRunObjectInfos(0, &infos);
     actions_ = static_cast<void**>(infos.actionRoutines);
-    core.ClearCalls();
+    core.ClearEvents();
 }
 
 AdvSoundStage::~AdvSoundStage() {
@@ -76,8 +76,8 @@ AdvSoundStage::~AdvSoundStage() {
 }
 
 void AdvSoundStage::Action(int code, const std::vector<std::string>& texts, const std::vector<int32_t>& integers) {
-    for (const std::string& text : texts) host.QueueActionText(text);
-    for (int32_t value : integers) host.QueueActionInteger(value);
+    for (const std::string& text : texts) host.QueueText(text);
+    for (int32_t value : integers) host.QueueInteger(value);
     reinterpret_cast<vek::ActionWrapperFn>(actions_[code])(reinterpret_cast<RunData*>(object_.data()), 0, 0);
 }
 

@@ -10,7 +10,7 @@
 #include "platform/Platform.h"
 #include "testing/CoreStandIn.h"
 #include "hosting/EngineerLibrary.h"
-#include "tests/support/BuiltLibraries.h"
+#include "testing/BuiltLibraries.h"
 #include "testing/HostStandIn.h"
 
 namespace {

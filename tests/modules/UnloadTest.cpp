@@ -12,7 +12,7 @@
 #include "editlib/CVekEditDll.h"
 #include "engineer/PluginInfo.h"
 #include "platform/Platform.h"
-#include "tests/support/BuiltLibraries.h"
+#include "testing/BuiltLibraries.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -14,9 +14,9 @@
 #include "platform/Platform.h"
 #include "testing/CoreStandIn.h"
 #include "hosting/EngineerLibrary.h"
-#include "tests/support/BuiltLibraries.h"
+#include "testing/BuiltLibraries.h"
 #include "testing/HostStandIn.h"
-#include "tests/support/WaveFiles.h"
+#include "testing/WaveFiles.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "hosting/EngineerLibrary.h"
-#include "tests/support/BuiltLibraries.h"
+#include "testing/BuiltLibraries.h"
 #include "tools/vekhost/commands/Cli.h"
 
 namespace vekhost::testing {

@@ -11,17 +11,18 @@
 #include <vector>
 
 #include "framework/RunData.h"
-#include "tests/vekhost/TestStreams.h"
+#include "testing/MemoryStreams.h"
+#include "testing/PcmBytes.h"
 #include "tools/vekhost/mixing/DeckVoice.h"
 #include "tools/vekhost/mixing/MixingCore.h"
 
 namespace {
 
 using vekhost::MixingCore;
-using vekhost::testing::Constant16;
-using vekhost::testing::Samples16;
-using vekhost::testing::TestSource;
-using vekhost::testing::TestStreams;
+using vek::testing::Constant16;
+using vek::testing::MemoryStream;
+using vek::testing::MemoryStreams;
+using vek::testing::Samples16;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -83,10 +84,10 @@ TEST(MixingCore, HandsOutEachDeckOnceAndMinusOneWhenNoneIsFree) {
 }
 
 TEST(MixingCore, ConstantMonoSoundAtFullVolumeAndCentrePanRendersKnownSamples) {
-    TestStreams streams;
-    TestSource& source = streams.Add(44100, 16, 1, Constant16(10000, 1000));
+    MemoryStreams streams;
+    MemoryStream& source = streams.Add(44100, 16, 1, Constant16(10000, 1000));
     MixingCore core(4);
-    ASSERT_EQ(Play(core, streams.Record(source)), 0);
+    ASSERT_EQ(Play(core, &source.record), 0);
     const std::vector<Frame> out = Render(core, 1200);
     const int16_t expected = Rounded(10000.0 * std::cos(kPi / 4));  // 7071: constant power at the centre
     for (size_t i = 0; i < 1000; ++i) {
@@ -155,13 +156,13 @@ TEST(MixingCore, PanFollowsTheConstantPowerLawAndVolumeScales) {
                           {0.5f, 0.0f, 1},  {1.5f, 0.25f, 1}, {1.0f, -3.0f, 1}, {0.0f, 0.0f, 1},
                           {1.0f, 0.0f, 2},  {1.0f, 1.0f, 2},  {1.0f, -0.5f, 2}, {0.5f, 0.5f, 2}};
     for (const Case& c : cases) {
-        TestStreams streams;
+        MemoryStreams streams;
         // Stereo sources carry different values on their two sides.
         const std::vector<uint8_t> bytes = c.channels == 1 ? Constant16(8000, 100) : Samples16(std::vector<int16_t>(
                                                                                           {8000, -6000, 8000, -6000}));
-        TestSource& source = streams.Add(44100, 16, c.channels, bytes);
+        MemoryStream& source = streams.Add(44100, 16, c.channels, bytes);
         MixingCore core(1);
-        Play(core, streams.Record(source), c.volume, c.pan);
+        Play(core, &source.record, c.volume, c.pan);
         const Frame f = Render(core, 1)[0];
         const double angle = (std::min(1.0, std::max(-1.0, double(c.pan))) + 1.0) * kPi / 4;
         double left = std::cos(angle), right = std::sin(angle);
@@ -201,11 +202,11 @@ TEST(MixingCore, EveryPcmLayoutIsReadAsItsSampleValue) {
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes;
         for (int i = 0; i < 10; ++i) bytes.insert(bytes.end(), c.frame.begin(), c.frame.end());
-        TestStreams streams;
-        TestSource& source = streams.Add(44100, c.bits, c.channels, bytes);
+        MemoryStreams streams;
+        MemoryStream& source = streams.Add(44100, c.bits, c.channels, bytes);
         MixingCore core(1);
         // Panned hard to each side in turn, so that each side shows one value unscaled.
-        Play(core, streams.Record(source), 1.0f, c.channels == 2 ? 0.0f : -1.0f);
+        Play(core, &source.record, 1.0f, c.channels == 2 ? 0.0f : -1.0f);
         const std::vector<Frame> out = Render(core, 12);
         const std::string where = std::to_string(c.bits) + "-bit " + std::to_string(c.channels) + " channel(s)";
         EXPECT_EQ(out[0].left, Rounded(c.left)) << where;
@@ -230,10 +231,10 @@ TEST(MixingCore, OutputLengthFollowsSampleRateAndFrequency) {
         {11025, 1.0f, 100, 400},   {48000, 1.0f, 1000, 919},  {44100, 3.0f, 1000, 334},  {22050, 2.0f, 1000, 1000},
     };
     for (const Case& c : cases) {
-        TestStreams streams;
-        TestSource& source = streams.Add(c.rate, 16, 2, Constant16(5000, 2 * c.frames));
+        MemoryStreams streams;
+        MemoryStream& source = streams.Add(c.rate, 16, 2, Constant16(5000, 2 * c.frames));
         MixingCore core(1);
-        Play(core, streams.Record(source), 1.0f, 0.0f, c.frequency);
+        Play(core, &source.record, 1.0f, 0.0f, c.frequency);
         const std::vector<Frame> out = Render(core, 2 * c.expected + 100);
         const std::string where = std::to_string(c.rate) + " Hz at x" + std::to_string(c.frequency);
         EXPECT_EQ(SoundingFrames(out), c.expected) << where;
@@ -244,12 +245,12 @@ TEST(MixingCore, OutputLengthFollowsSampleRateAndFrequency) {
 }
 
 TEST(MixingCore, ResamplesWithLinearInterpolation) {
-    TestStreams streams;
+    MemoryStreams streams;
     std::vector<int16_t> ramp;
     for (int16_t i = 0; i < 50; ++i) ramp.insert(ramp.end(), {int16_t(i * 100), int16_t(-i * 100)});
-    TestSource& source = streams.Add(22050, 16, 2, Samples16(ramp));
+    MemoryStream& source = streams.Add(22050, 16, 2, Samples16(ramp));
     MixingCore core(1);
-    Play(core, streams.Record(source));
+    Play(core, &source.record);
     const std::vector<Frame> out = Render(core, 100);
     // Every second output frame lies halfway between two source frames.
     for (size_t i = 0; i < 98; ++i) {
@@ -262,10 +263,10 @@ TEST(MixingCore, PlayCountBecomesTheStreamsLoopsAndEveryPassIsHeard) {
     std::vector<int16_t> ramp;
     for (int16_t i = 1; i <= 300; ++i) ramp.push_back(int16_t(i * 10));
     for (int32_t times : {3, 1, 0, -2}) {
-        TestStreams streams;
-        TestSource& source = streams.Add(44100, 16, 1, Samples16(ramp));
+        MemoryStreams streams;
+        MemoryStream& source = streams.Add(44100, 16, 1, Samples16(ramp));
         MixingCore core(1);
-        Play(core, streams.Record(source), 1.0f, -1.0f, 1.0f, times);
+        Play(core, &source.record, 1.0f, -1.0f, 1.0f, times);
         const int32_t passes = times < 1 ? 1 : times;
         EXPECT_EQ(source.loopsLeftAtOpen, passes - 1) << times;
         const std::vector<Frame> out = Render(core, 1000);
@@ -276,10 +277,10 @@ TEST(MixingCore, PlayCountBecomesTheStreamsLoopsAndEveryPassIsHeard) {
 }
 
 TEST(MixingCore, FrequencyChangesDuringPlayTakeEffectFromThatFrame) {
-    TestStreams streams;
-    TestSource& source = streams.Add(44100, 16, 2, Constant16(4000, 2 * 2000));
+    MemoryStreams streams;
+    MemoryStream& source = streams.Add(44100, 16, 2, Constant16(4000, 2 * 2000));
     MixingCore core(1);
-    const int32_t deck = Play(core, streams.Record(source));
+    const int32_t deck = Play(core, &source.record);
     EXPECT_EQ(SoundingFrames(Render(core, 500)), 500u);
     core.SetDeckFrequency(deck, 2.0f);
     // 1500 source frames are left; at twice the speed they take 750 output frames.
@@ -288,10 +289,10 @@ TEST(MixingCore, FrequencyChangesDuringPlayTakeEffectFromThatFrame) {
 }
 
 TEST(MixingCore, FrequencyThatWouldStallOrRaceIsRefusedOrHeld) {
-    TestStreams streams;
-    TestSource& source = streams.Add(44100, 16, 2, Constant16(4000, 2 * 1000));
+    MemoryStreams streams;
+    MemoryStream& source = streams.Add(44100, 16, 2, Constant16(4000, 2 * 1000));
     MixingCore core(1);
-    const int32_t deck = Play(core, streams.Record(source), 1.0f, 0.0f, 0.0f);
+    const int32_t deck = Play(core, &source.record, 1.0f, 0.0f, 0.0f);
     ASSERT_EQ(Errors(core).size(), 1u);
     EXPECT_NE(Errors(core)[0].error.find("not a positive number"), std::string::npos);
     core.SetDeckFrequency(deck, std::nanf(""));
@@ -302,10 +303,10 @@ TEST(MixingCore, FrequencyThatWouldStallOrRaceIsRefusedOrHeld) {
 }
 
 TEST(MixingCore, PlayingAPlayingDeckAgainStartsItsStreamOver) {
-    TestStreams streams;
-    TestSource& source = streams.Add(44100, 16, 2, Constant16(4000, 2 * 1000));
+    MemoryStreams streams;
+    MemoryStream& source = streams.Add(44100, 16, 2, Constant16(4000, 2 * 1000));
     MixingCore core(1);
-    const int32_t deck = Play(core, streams.Record(source));
+    const int32_t deck = Play(core, &source.record);
     Render(core, 600);
     core.PlayDeck(deck, 1);
     EXPECT_EQ(source.opens, 2);
@@ -328,11 +329,11 @@ TEST(MixingCore, StreamsThatFailOrCannotBeMixedAreReleasedOnceAndTheirDeckFreed)
         {"no sample rate", 16, 1, 0, 0, true, "sample rate of 0 Hz"},
     };
     for (const Case& c : cases) {
-        TestStreams streams;
-        TestSource& source = streams.Add(c.rate, c.bits, c.channels, Constant16(100, 64));
-        source.openAnswer = c.openAnswer;
+        MemoryStreams streams;
+        MemoryStream& source = streams.Add(c.rate, c.bits, c.channels, Constant16(100, 64));
+        source.behaviour.openAnswer = c.openAnswer;
         MixingCore core(1);
-        EXPECT_EQ(Play(core, streams.Record(source)), 0) << c.what;
+        EXPECT_EQ(Play(core, &source.record), 0) << c.what;
         ASSERT_EQ(Errors(core).size(), 1u) << c.what;
         EXPECT_NE(Errors(core)[0].error.find(c.message), std::string::npos) << Errors(core)[0].error;
         EXPECT_EQ(source.closes, c.opened ? 1 : 0) << c.what;
@@ -343,11 +344,11 @@ TEST(MixingCore, StreamsThatFailOrCannotBeMixedAreReleasedOnceAndTheirDeckFreed)
 }
 
 TEST(MixingCore, AStreamThatDeliversNothingWithoutEndingEndsItsDeck) {
-    TestStreams streams;
-    TestSource& source = streams.Add(44100, 16, 1, Constant16(100, 64));
-    source.stalls = true;
+    MemoryStreams streams;
+    MemoryStream& source = streams.Add(44100, 16, 1, Constant16(100, 64));
+    source.behaviour.stalls = true;
     MixingCore core(1);
-    Play(core, streams.Record(source));
+    Play(core, &source.record);
     EXPECT_EQ(SoundingFrames(Render(core, 100)), 0u);
     EXPECT_EQ(source.releases, 1);
     EXPECT_EQ(core.playingDecks(), 0);
@@ -357,11 +358,11 @@ TEST(MixingCore, ReadsThatSplitFramesAreJoinedAgain) {
     std::vector<int16_t> samples;
     for (int16_t i = 0; i < 200; ++i) samples.insert(samples.end(), {int16_t(1000 + i), int16_t(-1000 - i)});
     for (int32_t most : {1, 3, 5, 7}) {
-        TestStreams streams;
-        TestSource& source = streams.Add(44100, 16, 2, Samples16(samples));
-        source.mostPerRead = most;
+        MemoryStreams streams;
+        MemoryStream& source = streams.Add(44100, 16, 2, Samples16(samples));
+        source.behaviour.mostPerRead = most;
         MixingCore core(1);
-        Play(core, streams.Record(source));
+        Play(core, &source.record);
         const std::vector<Frame> out = Render(core, 250);
         ASSERT_EQ(SoundingFrames(out), 200u) << most;
         for (size_t i = 0; i < 200; ++i) {
@@ -372,14 +373,14 @@ TEST(MixingCore, ReadsThatSplitFramesAreJoinedAgain) {
 }
 
 TEST(MixingCore, LoudMixesAreClippedAndCounted) {
-    TestStreams streams;
-    TestSource& first = streams.Add(44100, 16, 2, Samples16(std::vector<int16_t>(200, 30000)));
-    TestSource& second = streams.Add(44100, 16, 2, Samples16(std::vector<int16_t>(200, 30000)));
-    TestSource& quiet = streams.Add(44100, 16, 2, Samples16(std::vector<int16_t>(200, -100)));
+    MemoryStreams streams;
+    MemoryStream& first = streams.Add(44100, 16, 2, Samples16(std::vector<int16_t>(200, 30000)));
+    MemoryStream& second = streams.Add(44100, 16, 2, Samples16(std::vector<int16_t>(200, 30000)));
+    MemoryStream& quiet = streams.Add(44100, 16, 2, Samples16(std::vector<int16_t>(200, -100)));
     MixingCore core(3);
-    Play(core, streams.Record(first));
-    Play(core, streams.Record(second));
-    Play(core, streams.Record(quiet));
+    Play(core, &first.record);
+    Play(core, &second.record);
+    Play(core, &quiet.record);
     const std::vector<Frame> out = Render(core, 150);
     EXPECT_EQ(out[0].left, 32767);
     EXPECT_EQ(out[99].right, 32767);
@@ -420,10 +421,10 @@ TEST(MixingCore, SamplesRoundToNearestAndHugeVolumesClipToTheirOwnSide) {
         {0, infinite, 0, false},           // silence at an infinite volume is no number: silence
     };
     for (const Case& c : cases) {
-        TestStreams streams;
-        TestSource& source = streams.Add(44100, 16, 1, Samples16(std::vector<int16_t>(8, c.sample)));
+        MemoryStreams streams;
+        MemoryStream& source = streams.Add(44100, 16, 1, Samples16(std::vector<int16_t>(8, c.sample)));
         MixingCore core(1);
-        Play(core, streams.Record(source), c.volume, -1.0f);
+        Play(core, &source.record, c.volume, -1.0f);
         const std::vector<Frame> out = Render(core, 10);
         const std::string where = std::to_string(c.sample) + " at volume " + std::to_string(c.volume);
         for (size_t i = 0; i < 8; ++i) {
@@ -437,35 +438,35 @@ TEST(MixingCore, SamplesRoundToNearestAndHugeVolumesClipToTheirOwnSide) {
 }
 
 TEST(MixingCore, AttachingAgainReleasesTheEarlierStreamAndUnstartedDecksGoBack) {
-    TestStreams streams;
-    TestSource& first = streams.Add(44100, 16, 1, Constant16(100, 64));
-    TestSource& second = streams.Add(44100, 16, 1, Constant16(100, 64));
-    TestSource& stray = streams.Add(44100, 16, 1, Constant16(100, 64));
+    MemoryStreams streams;
+    MemoryStream& first = streams.Add(44100, 16, 1, Constant16(100, 64));
+    MemoryStream& second = streams.Add(44100, 16, 1, Constant16(100, 64));
+    MemoryStream& stray = streams.Add(44100, 16, 1, Constant16(100, 64));
     MixingCore core(2);
     const int32_t deck = core.AllocateDeck();
-    core.AttachStream(deck, streams.Record(first));
+    core.AttachStream(deck, &first.record);
     EXPECT_EQ(first.record.deck, deck);
-    core.AttachStream(deck, streams.Record(second));
+    core.AttachStream(deck, &second.record);
     EXPECT_EQ(first.releases, 1);
     EXPECT_EQ(second.releases, 0);
     core.Render(nullptr, 0);  // never played: given back with its stream
     EXPECT_EQ(second.releases, 1);
     EXPECT_EQ(second.opens, 0);
-    core.AttachStream(7, streams.Record(stray));  // no such deck
+    core.AttachStream(7, &stray.record);  // no such deck
     EXPECT_EQ(stray.releases, 1);
     EXPECT_EQ(Errors(core).size(), 1u);
 }
 
 TEST(MixingCore, StopAllAndTheCoresEndReleaseEveryStream) {
-    TestStreams streams;
-    TestSource& a = streams.Add(44100, 16, 1, Constant16(100, 6400));
-    TestSource& b = streams.Add(44100, 16, 1, Constant16(100, 6400));
+    MemoryStreams streams;
+    MemoryStream& a = streams.Add(44100, 16, 1, Constant16(100, 6400));
+    MemoryStream& b = streams.Add(44100, 16, 1, Constant16(100, 6400));
     {
         MixingCore core(2);
-        Play(core, streams.Record(a));
+        Play(core, &a.record);
         Render(core, 10);
         const int32_t deck = core.AllocateDeck();
-        core.AttachStream(deck, streams.Record(b));
+        core.AttachStream(deck, &b.record);
     }
     EXPECT_EQ(a.closes, 1);
     EXPECT_EQ(a.releases, 1);

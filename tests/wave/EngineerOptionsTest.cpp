@@ -110,7 +110,7 @@ TEST_F(WaveObject, TogglingCachingLeavesStreamsAlreadyMade) {
 
 TEST_F(WaveObject, SetEngineerFiletypesReplacesTheRegistrationThroughOneFreshRecord) {
     Create(0);
-    core_.ClearCalls();
+    core_.ClearEvents();
     EngineerRecord* made = object()->contract.engineer;
     EXPECT_EQ(RunAction(kSetFiletypes, object(), ".it .xm .mod .s3m"), 0);
 
@@ -118,8 +118,8 @@ TEST_F(WaveObject, SetEngineerFiletypesReplacesTheRegistrationThroughOneFreshRec
                                                "AddEngineerExtension xm",   "AddEngineerExtension mod",
                                                "AddEngineerExtension s3m", "RegisterEngineer"};
     ASSERT_EQ(core_.CallStrings(), expected);
-    auto* fresh = static_cast<EngineerRecord*>(const_cast<void*>(core_.calls()[0].record));
-    for (const CoreCall& call : core_.calls()) EXPECT_EQ(call.record, fresh) << call.call;
+    auto* fresh = static_cast<EngineerRecord*>(const_cast<void*>(core_.events()[0].record));
+    for (const vek::hosting::CoreEvent& call : core_.events()) EXPECT_EQ(call.record, fresh) << call.call;
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, made);
     EXPECT_EQ(object()->contract.engineer, made) << "the record made at creation stays in the run object";
@@ -136,25 +136,25 @@ TEST_F(WaveObject, SetEngineerFiletypesWithoutExtensionsStillReregisters) {
     Create(0);
     const char* texts[] = {"", "wav aiff", "   ", "."};
     for (const char* text : texts) {
-        core_.ClearCalls();
+        core_.ClearEvents();
         RunAction(kSetFiletypes, object(), text);
         const std::vector<std::string> expected = {"UnregisterEngineer", "RegisterEngineer"};
         EXPECT_EQ(core_.CallStrings(), expected) << '"' << text << '"';
-        ASSERT_EQ(core_.calls().size(), 2u);
-        EXPECT_EQ(core_.calls()[0].record, core_.calls()[1].record);
-        std::free(const_cast<void*>(core_.calls()[0].record));
+        ASSERT_EQ(core_.events().size(), 2u);
+        EXPECT_EQ(core_.events()[0].record, core_.events()[1].record);
+        std::free(const_cast<void*>(core_.events()[0].record));
     }
 }
 
 TEST_F(WaveObject, EachSetEngineerFiletypesMakesAnotherRecord) {
     Create(0);
-    core_.ClearCalls();
+    core_.ClearEvents();
     RunAction(kSetFiletypes, object(), ".wav");
     RunAction(kSetFiletypes, object(), ".wav");
-    ASSERT_EQ(core_.calls().size(), 6u);
-    EXPECT_NE(core_.calls()[0].record, core_.calls()[3].record);
-    std::free(const_cast<void*>(core_.calls()[0].record));
-    std::free(const_cast<void*>(core_.calls()[3].record));
+    ASSERT_EQ(core_.events().size(), 6u);
+    EXPECT_NE(core_.events()[0].record, core_.events()[3].record);
+    std::free(const_cast<void*>(core_.events()[0].record));
+    std::free(const_cast<void*>(core_.events()[3].record));
 }
 
 // Before the core has found the object there is no one to register with.

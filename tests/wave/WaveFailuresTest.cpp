@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "tests/support/TestHeap.h"
+#include "testing/TestHeap.h"
 #include "tests/wave/WaveStreamFixture.h"
 
 namespace vek::testing {
@@ -74,7 +74,7 @@ std::vector<FileCase> InvalidFiles() {
 
 TEST_P(RefusedFiles, HeaderFaultsAreNotValidPcmWaveFiles) {
     for (const FileCase& c : InvalidFiles()) {
-        core_.ClearCalls();
+        core_.ClearEvents();
         const std::string path = folder_.Write("bad.wav", c.bytes);
         ASSERT_FALSE(path.empty());
         const size_t errorsBefore = core_.errors().size();
@@ -111,7 +111,7 @@ std::string PathOfLength(const ScratchFolder& folder, size_t length, std::string
 TEST_P(RefusedFiles, PathsOfTheFieldsSizeOrMoreAreRefusedNotCut) {
     std::string file;
     for (size_t length : {260u, 261u, 300u, 1000u}) {
-        core_.ClearCalls();
+        core_.ClearEvents();
         const std::string path = PathOfLength(folder_, length, &file);
         ASSERT_EQ(path.size(), length);
         ASSERT_FALSE(folder_.Write(std::filesystem::path(file).filename().string(), WaveBytes({}, SampleBytes(8))).empty());
@@ -190,7 +190,7 @@ TEST_P(RefusedFiles, WithoutACoreFailuresAreSilent) {
     } else {
         EXPECT_EQ(stream, nullptr);
     }
-    EXPECT_TRUE(core_.calls().empty());
+    EXPECT_TRUE(core_.events().empty());
 }
 
 // A driver that writes the stream's core after creation hears of a failed open.

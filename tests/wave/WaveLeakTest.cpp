@@ -3,7 +3,7 @@
 // any allocation that fails.
 #include <functional>
 
-#include "tests/support/TestHeap.h"
+#include "testing/TestHeap.h"
 #include "tests/wave/WaveStreamFixture.h"
 
 namespace vek::testing {

@@ -14,7 +14,7 @@
 #include "engineer/EngineerFactory.h"
 #include "framework/RunData.h"
 #include "testing/CoreStandIn.h"
-#include "tests/support/WaveFiles.h"
+#include "testing/WaveFiles.h"
 #include "wave/WaveStream.h"
 
 namespace vek::testing {

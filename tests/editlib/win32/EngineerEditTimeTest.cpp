@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ExpectedMenus.h"
+#include "testing/ExpectedMenus.h"
 #include "Driver.h"
 #include "framework/EditData.h"
 #include "framework/HostServices.h"

@@ -1,4 +1,4 @@
-#include "tests/support/TestHeap.h"
+#include "testing/TestHeap.h"
 
 #include <cstdint>
 #include <cstdio>

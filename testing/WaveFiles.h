@@ -57,6 +57,18 @@ inline std::vector<uint8_t> HeaderBytes(const WaveHeaderFields& h) {
     return out;
 }
 
+// The header of plain PCM of this shape, its block size and byte rate to
+// match; the sizes are WaveBytes's to set.
+inline WaveHeaderFields PcmHeader(int channels, uint32_t sampleRate, int bitsPerSample) {
+    WaveHeaderFields header;
+    header.channels = int16_t(channels);
+    header.sampleRate = sampleRate;
+    header.blockSize = uint16_t(channels * (bitsPerSample / 8));
+    header.bytesPerSecond = sampleRate * header.blockSize;
+    header.bitsPerSample = int16_t(bitsPerSample);
+    return header;
+}
+
 // n bytes from a linear congruential sequence: no short period, so a wrong
 // offset or a repeated piece shows.
 inline std::vector<uint8_t> SampleBytes(size_t n, uint32_t seed = 12345) {
@@ -78,13 +90,7 @@ inline std::vector<uint8_t> WaveBytes(WaveHeaderFields header, const std::vector
     return out;
 }
 
-inline bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
-
-// ScratchFolder (testing/ScratchFolder.h) holds the files these tests write.
+// ScratchFolder (testing/ScratchFolder.h) holds the files these tests write,
+// and WriteBytes beside it writes them anywhere else.
 
 }  // namespace vek::testing
