@@ -11,7 +11,7 @@
 #include "advsound/Samples16.h"
 #include "engineer/StreamBlocks.h"
 #include "kit/MemorySource.h"
-#include "kit/StreamStatus.h"
+#include "engineer/StreamStatus.h"
 
 namespace vek {
 

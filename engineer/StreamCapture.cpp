@@ -6,7 +6,7 @@
 
 #include "engineer/EngineerRecord.h"
 #include "engineer/StreamRecord.h"
-#include "kit/StreamStatus.h"
+#include "engineer/StreamStatus.h"
 #include "platform/Heap.h"
 
 namespace vek {

@@ -35,8 +35,11 @@ grep -qF "$guard" "$tests/source/CMakeLists.txt" ||
 sed -i "s/^if (BUILD_SHARED_LIBS AND BUILD_TESTING)\$/if (FALSE)/" "$tests/source/CMakeLists.txt"
 
 echo "== building libsndfile's test programs (log: $log)"
+# The test programs carry their compiler runtimes (the C++ one among them)
+# inside them, as the DLL does: only dist/ is on their path.
 cmake -S "$tests/source" -B "$tests/build" -C "$sndfile/libsndfile-options.cmake" \
-  -DCMAKE_TOOLCHAIN_FILE="$PWD/$sndfile/toolchain.cmake" -DBUILD_TESTING=ON >"$log" 2>&1 ||
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/$sndfile/toolchain.cmake" -DBUILD_TESTING=ON \
+  -DCMAKE_EXE_LINKER_FLAGS="-static" >"$log" 2>&1 ||
   { tail -n 30 "$log" >&2; exit 1; }
 
 # The programs the tests run (CTest knows their paths only once they are

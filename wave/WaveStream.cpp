@@ -10,7 +10,7 @@
 #include "engineer/StreamBlocks.h"
 #include "framework/RunData.h"
 #include "kit/MemorySource.h"
-#include "kit/StreamStatus.h"
+#include "engineer/StreamStatus.h"
 #include "platform/FileKinds.h"
 #include "platform/Heap.h"
 

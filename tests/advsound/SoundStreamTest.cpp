@@ -13,7 +13,7 @@
 #include "advsound/SoundCache.h"
 #include "advsound/SoundStream.h"
 #include "engineer/EngineerFactory.h"
-#include "kit/StreamStatus.h"
+#include "engineer/StreamStatus.h"
 #include "testing/CodecFixtures.h"
 #include "testing/TestHeap.h"
 

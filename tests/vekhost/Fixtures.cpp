@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "hosting/EngineerLibrary.h"
 #include "testing/BuiltLibraries.h"
@@ -15,41 +14,24 @@ namespace vekhost::testing {
 
 namespace fs = std::filesystem;
 
-ScratchFolder::ScratchFolder() {
-    // Runs side by side (both targets, other workers) must never share a
-    // folder: the name is drawn until it is a new one.
-    std::random_device random;
+namespace {
+
+std::string RunningTestName() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string stem = "vekhost-" + std::string(test != nullptr ? test->name() : "test") + "-";
-    for (char& c : stem)
+    std::string name = test != nullptr ? test->name() : "test";
+    for (char& c : name)
         if (c == '/') c = '-';
-    for (;;) {
-        const fs::path folder = fs::temp_directory_path() / (stem + std::to_string(random()));
-        std::error_code error;
-        if (fs::create_directory(folder, error)) {
-            path_ = folder.string();
-            return;
-        }
-        if (error) {
-            ADD_FAILURE() << "cannot make a folder in " << fs::temp_directory_path().string() << ": "
-                          << error.message();
-            path_ = fs::temp_directory_path().string();
-            return;
-        }
-    }
+    return name;
 }
 
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    if (path_ != fs::temp_directory_path().string()) fs::remove_all(path_, ignored);
-}
+}  // namespace
 
-std::string ScratchFolder::operator/(const std::string& name) const { return (fs::path(path_) / name).string(); }
+ScratchFolder::ScratchFolder() : vek::testing::ScratchFolder("vekhost-" + RunningTestName() + "-") {
+    if (!fs::is_directory(Folder())) ADD_FAILURE() << "cannot make a folder in " << fs::temp_directory_path().string();
+}
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    ASSERT_TRUE(file.good()) << path;
+    ASSERT_TRUE(vek::testing::WriteBytes(path, bytes)) << path;
 }
 
 void WriteText(const std::string& path, const std::string& text) {

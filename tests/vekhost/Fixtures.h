@@ -7,24 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "testing/ScratchFolder.h"
+
 namespace vekhost::testing {
 
-// A fresh folder, removed with everything in it at the end of the test.
-class ScratchFolder {
+// A fresh folder named after the running test, removed with everything in
+// it at the end of the test.
+class ScratchFolder : public vek::testing::ScratchFolder {
 public:
     ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     // The path of a name inside the folder.
-    std::string operator/(const std::string& name) const;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
+    std::string operator/(const std::string& name) const { return Path(name); }
+    std::string path() const { return Folder(); }
 };
 
+// Writes a file whole, or fails the test.
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 void WriteText(const std::string& path, const std::string& text);
 std::vector<uint8_t> ReadBytes(const std::string& path);

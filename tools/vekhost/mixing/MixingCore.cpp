@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kit/StreamStatus.h"
+#include "engineer/StreamStatus.h"
 
 namespace vekhost {
 
