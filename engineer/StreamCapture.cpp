@@ -119,23 +119,17 @@ uint32_t WholeFrames(const CapturedSound& sound, uint32_t bytes) {
     return frame > 0 ? bytes - uint32_t(bytes % uint64_t(frame)) : bytes;
 }
 
-// Pulls the opened stream into memory. The result of `open` is not trusted
-// on its own: the length tells whether it really opened.
+// Pulls the opened stream into memory.
 CaptureOutcome CaptureOpened(StreamRecord& stream, CapturedSound& sound) {
-    TakeFormat(sound, stream);
-    if (stream.lengthMs == 0 || stream.lengthMs == kLengthUnknown) return CaptureOutcome::NoLength;
-    if (stream.read == nullptr) return CaptureOutcome::NoRead;
-    if (!TakeBytesPerSecond(sound)) return CaptureOutcome::FormatTooLarge;
-    const int64_t claimed = ClaimedBytesOf(stream.lengthMs, sound.bytesPerSecond);
-    if (claimed < 0) return CaptureOutcome::LengthTooLarge;
-    sound.claimedBytes = uint32_t(claimed);
+    const CaptureOutcome allowed = JudgeOpenedStream(stream, sound);
+    if (allowed != CaptureOutcome::Captured) return allowed;
     CaptureBuffer buffer{sound.claimedBytes};
     const int64_t pulled = Pull(stream, buffer, sound.claimedBytes);
     if (pulled < 0) return CaptureOutcome::OutOfMemory;
     sound.pulled = uint32_t(pulled);
-    sound.endedEarly = sound.pulled < WholeFrames(sound, sound.claimedBytes);
-    const uint32_t kept = WholeFrames(sound, sound.pulled);
-    if (kept == 0) return CaptureOutcome::NothingDelivered;
+    uint32_t kept = 0;
+    const CaptureOutcome delivered = JudgeDelivered(sound, kept);
+    if (delivered != CaptureOutcome::Captured) return delivered;
     uint8_t* data = buffer.HandOver(kept);
     if (data == nullptr) return CaptureOutcome::OutOfMemory;
     sound.data = data;
@@ -144,6 +138,25 @@ CaptureOutcome CaptureOpened(StreamRecord& stream, CapturedSound& sound) {
 }
 
 }  // namespace
+
+// The result of `open` is not trusted on its own: the length tells whether
+// it really opened.
+CaptureOutcome JudgeOpenedStream(const StreamRecord& stream, CapturedSound& sound) {
+    TakeFormat(sound, stream);
+    if (stream.lengthMs == 0 || stream.lengthMs == kLengthUnknown) return CaptureOutcome::NoLength;
+    if (stream.read == nullptr) return CaptureOutcome::NoRead;
+    if (!TakeBytesPerSecond(sound)) return CaptureOutcome::FormatTooLarge;
+    const int64_t claimed = ClaimedBytesOf(stream.lengthMs, sound.bytesPerSecond);
+    if (claimed < 0) return CaptureOutcome::LengthTooLarge;
+    sound.claimedBytes = uint32_t(claimed);
+    return CaptureOutcome::Captured;
+}
+
+CaptureOutcome JudgeDelivered(CapturedSound& sound, uint32_t& kept) {
+    sound.endedEarly = sound.pulled < WholeFrames(sound, sound.claimedBytes);
+    kept = WholeFrames(sound, sound.pulled);
+    return kept == 0 ? CaptureOutcome::NothingDelivered : CaptureOutcome::Captured;
+}
 
 CaptureOutcome CaptureThrough(EngineerRecord* engineer, const char* fileName, AudioCore* core,
                               CapturedSound& sound) {

@@ -8,6 +8,7 @@
 
 class AudioCore;
 struct EngineerRecord;
+struct StreamRecord;
 
 namespace vek {
 
@@ -53,5 +54,15 @@ enum class CaptureOutcome {
 // format and the counts whatever the outcome, and data only when captured.
 CaptureOutcome CaptureThrough(EngineerRecord* engineer, const char* fileName, AudioCore* core,
                               CapturedSound& sound);
+
+// The capture's rule in its steps, for a host that watches a capture as the
+// cache makes it rather than making one of its own.
+// What an opened stream's format and length allow: Captured when the pull
+// may begin, with the format and sound.claimedBytes taken.
+CaptureOutcome JudgeOpenedStream(const StreamRecord& stream, CapturedSound& sound);
+// Once sound.pulled bytes have come: whether anything is kept
+// (NothingDelivered when not one whole frame came), the whole frames kept,
+// and sound.endedEarly.
+CaptureOutcome JudgeDelivered(CapturedSound& sound, uint32_t& kept);
 
 }  // namespace vek

@@ -89,7 +89,7 @@ EngineerRecord* CoreSide::FindEngineer(const char* path, const char* extensionMa
     event.mask = extensionMask != nullptr ? extensionMask : "";
     event.answer = answer;
     Log(std::move(event));
-    return answer;
+    return answer != nullptr && answerThrough ? answerThrough(answer) : answer;
 }
 
 void CoreSide::ForgetRecord(const EngineerRecord* record) {

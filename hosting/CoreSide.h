@@ -59,6 +59,10 @@ public:
     // While set, events go here instead of the log: the host's own probes of
     // a stream are not part of what its engineers did.
     std::vector<CoreEvent>* divert = nullptr;
+    // While set, each engineer record FindEngineer answers is handed to the
+    // engineer that asked through this (a host that watches what is done with
+    // it); the log keeps the record the table answered.
+    std::function<EngineerRecord*(EngineerRecord*)> answerThrough;
 
 protected:
     void Log(CoreEvent event);

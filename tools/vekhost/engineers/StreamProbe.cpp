@@ -68,14 +68,8 @@ std::string ProbeResult::Describe() const {
     return text;
 }
 
-ProbeResult ProbeFile(EngineerRecord* engineer, const std::string& path, MixingCore& core) {
-    std::vector<CoreEvent> messages;
-    std::vector<CoreEvent>* outer = core.divert;
-    core.divert = &messages;
-    vek::CapturedSound sound;
-    const vek::CaptureOutcome outcome = vek::CaptureThrough(engineer, path.c_str(), &core, sound);
-    core.divert = outer;
-
+ProbeResult ResultOfCapture(vek::CaptureOutcome outcome, const vek::CapturedSound& sound, uint32_t kept,
+                            const std::string& reported) {
     ProbeResult result;
     result.sampleRate = sound.sampleRate;
     result.bitsPerSample = sound.bitsPerSample;
@@ -83,15 +77,25 @@ ProbeResult ProbeFile(EngineerRecord* engineer, const std::string& path, MixingC
     result.claimedMs = uint32_t(sound.claimedMs);
     result.plays = outcome == vek::CaptureOutcome::Captured;
     if (!result.plays) {
-        result.refusal = Refusal(outcome, sound, Joined(messages));
+        result.refusal = Refusal(outcome, sound, reported);
         return result;
     }
-    vek::heap::Free(sound.data);
-    result.bytes = sound.dataSize;
-    result.lengthMs = uint64_t(sound.dataSize) * 1000 / uint32_t(sound.bytesPerSecond);
+    result.bytes = kept;
+    result.lengthMs = uint64_t(kept) * 1000 / uint32_t(sound.bytesPerSecond);
     result.claimHolds = !sound.endedEarly;
     result.mixProblem = FormatProblem(result.sampleRate, result.bitsPerSample, result.channels);
     return result;
+}
+
+ProbeResult ProbeFile(EngineerRecord* engineer, const std::string& path, MixingCore& core) {
+    std::vector<CoreEvent> messages;
+    std::vector<CoreEvent>* outer = core.divert;
+    core.divert = &messages;
+    vek::CapturedSound sound;
+    const vek::CaptureOutcome outcome = vek::CaptureThrough(engineer, path.c_str(), &core, sound);
+    core.divert = outer;
+    vek::heap::Free(sound.data);
+    return ResultOfCapture(outcome, sound, sound.dataSize, Joined(messages));
 }
 
 }  // namespace vekhost

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engineer/StreamCapture.h"
 #include "tools/vekhost/mixing/MixingCore.h"
 
 namespace vekhost {
@@ -32,5 +33,10 @@ struct ProbeResult {
 // the stream reports to. Errors the engineer reports meanwhile become part
 // of the refusal and do not reach the core's log.
 ProbeResult ProbeFile(EngineerRecord* engineer, const std::string& path, MixingCore& core);
+
+// What a capture with this outcome keeps (`kept` bytes of whole frames) tells
+// of the file; `reported` is the engineer's own words while it ran, quoted.
+ProbeResult ResultOfCapture(vek::CaptureOutcome outcome, const vek::CapturedSound& sound, uint32_t kept,
+                            const std::string& reported);
 
 }  // namespace vekhost

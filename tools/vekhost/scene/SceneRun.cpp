@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tools/vekhost/engineers/CaptureWatch.h"
 #include "tools/vekhost/engineers/StreamProbe.h"
 
 namespace vekhost {
@@ -22,6 +23,8 @@ public:
             out_.errors.push_back({event.timeMs, event.error});
             if (options_.onError) options_.onError(out_.errors.back());
         };
+        // What a cache captures is seen as it captures it.
+        core_.answerThrough = [this](EngineerRecord* source) { return watch_.StandIn(source); };
         for (const SceneEvent& event : scene.events) lastEventMs_ = std::max(lastEventMs_, event.timeMs);
     }
 
@@ -135,9 +138,11 @@ private:
     // What the core logged for one action tells what it did: an action that
     // asked the core which engineer reads a file, got one, and reported no
     // error has captured that file; the ID it is cached under is the first
-    // text parameter of the call.
+    // text parameter of the call. What the capture kept is what was seen of
+    // its stream.
     void RunAction(const SceneEvent& event) {
         host_.RunAction(event.engineer, *event.ace, event.params);
+        const std::vector<WatchedCapture> captures = watch_.Take();
         const CoreEvent* lookup = nullptr;
         for (const CoreEvent& logged : core_.events()) {
             if (!logged.error.empty()) return;
@@ -151,9 +156,15 @@ private:
         sound.file = lookup->path;
         sound.id = id->text;
         sound.engineer = host_.NameOfRecord(source);
-        const ProbeResult probe = ProbeFile(source, sound.file, core_);
-        sound.probed = probe.plays;
-        sound.delivers = probe.plays ? probe.Describe() : probe.refusal;
+        const auto seen = std::find_if(captures.rbegin(), captures.rend(),
+                                       [&](const WatchedCapture& capture) { return capture.path == sound.file; });
+        if (seen == captures.rend()) {
+            sound.delivers = "its capture was not seen";
+        } else {
+            const ProbeResult probe = ResultOfCapture(seen->outcome, seen->sound, seen->kept, {});
+            sound.probed = probe.plays;
+            sound.delivers = probe.plays ? probe.Describe() : probe.refusal;
+        }
         out_.cached.push_back(sound);
     }
 
@@ -173,6 +184,7 @@ private:
     SceneHost& host_;
     const Scene& scene_;
     const RenderOptions& options_;
+    CaptureWatch watch_;  // before the core, which hands out its stand-ins
     MixingCore core_;
     RenderOutcome out_;
     int64_t lastEventMs_ = 0;
