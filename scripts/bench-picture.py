@@ -119,17 +119,23 @@ def mixing_panel(axes, times):
     axes.set_xlabel("decks playing")
     axes.set_ylabel("x real time (CPU time of one second of output)")
     axes.set_title("Mixing speed against the number of decks\n(anchor: real time, the black line; targets: crosses)")
+    if real_time_axes(axes, drawn, "not measured by this build's benchmarks yet"):
+        for decks, target in MIX_TARGETS:
+            axes.plot([decks], [target], "x", color="tab:red", markersize=9, zorder=1)
+
+
+def real_time_axes(axes, drawn, missing):
+    """Logarithmic axes with real time as a black line, or `missing` said in
+    an empty panel; whether anything was drawn."""
     if drawn:
         axes.set_xscale("log", base=2)
         axes.set_yscale("log")
         axes.axhline(1, color="black", linewidth=0.8)
-        for decks, target in MIX_TARGETS:
-            axes.plot([decks], [target], "x", color="tab:red", markersize=9, zorder=1)
     else:
-        axes.text(0.5, 0.5, "not measured by this build's benchmarks yet", ha="center", va="center",
-                  transform=axes.transAxes, color="gray")
+        axes.text(0.5, 0.5, missing, ha="center", va="center", transform=axes.transAxes, color="gray")
         axes.set_xticks([])
         axes.set_yticks([])
+    return drawn
 
 
 def peers_panel(axes, times):
@@ -141,15 +147,7 @@ def peers_panel(axes, times):
     axes.set_xlabel("voices playing (one 44.1 kHz stereo sound, looping)")
     axes.set_ylabel("x real time (CPU time of one second of output)")
     axes.set_title("Mixing against the peers, 64-bit build\n(solid: at the sound's rate; dotted: every voice at 1.25 x)")
-    if drawn:
-        axes.set_xscale("log", base=2)
-        axes.set_yscale("log")
-        axes.axhline(1, color="black", linewidth=0.8)
-    else:
-        axes.text(0.5, 0.5, "the peers were not measured in this run", ha="center", va="center",
-                  transform=axes.transAxes, color="gray")
-        axes.set_xticks([])
-        axes.set_yticks([])
+    real_time_axes(axes, drawn, "the peers were not measured in this run")
 
 
 def main(argv):

@@ -34,9 +34,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/peers/OwnCache.h"
@@ -564,47 +566,47 @@ constexpr const char* kSdlAnchor = "SDL2_mixer, the same voices of one chunk, it
 constexpr const char* kSndfileAnchor = "libsndfile alone: sf_open, sf_readf_short of the whole file, sf_close";
 constexpr const char* kSdlLoadAnchor = "SDL2_mixer's Mix_LoadWAV of each file";
 
-const Figure kFigures[] = {
-    {"vekhost mixing 16 voices vs OpenAL Soft", "MixOurs/16", "MixOpenAl/16", kOpenAlAnchor, Compare::Throughput, 3},
-    {"vekhost mixing 64 voices vs OpenAL Soft", "MixOurs/64", "MixOpenAl/64", kOpenAlAnchor, Compare::Throughput, 3},
-    {"vekhost mixing 256 voices vs OpenAL Soft", "MixOurs/256", "MixOpenAl/256", kOpenAlAnchor, Compare::Throughput, 3},
-    {"vekhost mixing 16 voices vs SDL2_mixer", "MixOurs/16", "MixSdlMixer/16", kSdlAnchor, Compare::Throughput, 5},
-    {"vekhost mixing 64 voices vs SDL2_mixer", "MixOurs/64", "MixSdlMixer/64", kSdlAnchor, Compare::Throughput, 5},
-    {"vekhost mixing 256 voices vs SDL2_mixer", "MixOurs/256", "MixSdlMixer/256", kSdlAnchor, Compare::Throughput, 5},
-    {"vekhost mixing 16 voices at 1.25 x vs OpenAL Soft", "MixOursResampled/16", "MixOpenAlResampled/16",
-     kOpenAlAnchor, Compare::Throughput, 2},
-    {"vekhost mixing 64 voices at 1.25 x vs OpenAL Soft", "MixOursResampled/64", "MixOpenAlResampled/64",
-     kOpenAlAnchor, Compare::Throughput, 2},
-    {"vekhost mixing 256 voices at 1.25 x vs OpenAL Soft", "MixOursResampled/256", "MixOpenAlResampled/256",
-     kOpenAlAnchor, Compare::Throughput, 2},
-    {"  vekhost mixing 256 voices, real time", "MixOurs/256", nullptr, "", Compare::RealTime, 0, 1.0},
-    {"  OpenAL Soft mixing 256 voices, real time", "MixOpenAl/256", nullptr, "", Compare::RealTime, 0, 1.0},
-    {"  SDL2_mixer mixing 256 voices, real time", "MixSdlMixer/256", nullptr, "", Compare::RealTime, 0, 1.0},
-    {"load WAV set (Advanced Sound Add) vs libsndfile", "LoadAdd/wav", "LoadSndfile/wav", kSndfileAnchor,
-     Compare::Time, 1.1},
-    {"load FLAC set (Advanced Sound Add) vs libsndfile", "LoadAdd/flac", "LoadSndfile/flac", kSndfileAnchor,
-     Compare::Time, 1.1},
-    {"load Ogg Vorbis set (Advanced Sound Add) vs libsndfile", "LoadAdd/ogg", "LoadSndfile/ogg", kSndfileAnchor,
-     Compare::Time, 1.1},
-    {"load MP3 set (Advanced Sound Add) vs libsndfile", "LoadAdd/mp3", "LoadSndfile/mp3", kSndfileAnchor,
-     Compare::Time, 1.1},
-    {"load WAV set (Advanced Sound Add) vs SDL2_mixer", "LoadAdd/wav", "LoadSdlMixer/wav", kSdlLoadAnchor,
-     Compare::Time, 0.8},
-    {"load FLAC set (Advanced Sound Add) vs SDL2_mixer", "LoadAdd/flac", "LoadSdlMixer/flac", kSdlLoadAnchor,
-     Compare::Time, 0.8},
-    {"load Ogg Vorbis set (Advanced Sound Add) vs SDL2_mixer", "LoadAdd/ogg", "LoadSdlMixer/ogg", kSdlLoadAnchor,
-     Compare::Time, 0.8},
-    {"load MP3 set (Advanced Sound Add) vs SDL2_mixer", "LoadAdd/mp3", "LoadSdlMixer/mp3", kSdlLoadAnchor,
-     Compare::Time, 0.8},
-    {"peak memory, 68 files loaded, vs SDL2_mixer", "PeakMemory/ours/iterations:1",
-     "PeakMemory/sdl_mixer/iterations:1", "peak resident memory of a program loading the same 68 files by Mix_LoadWAV",
-     Compare::CounterRatio, 0.9, 0, "peak_mb", "MB"},
-};
+// The figures, one per voice count and per format, their names and benchmark
+// names kept for the run.
+std::vector<Figure> Figures() {
+    static std::deque<std::string> texts;
+    auto text = [](std::string value) { return texts.emplace_back(std::move(value)).c_str(); };
+    std::vector<Figure> figures;
+    auto mixing = [&](const char* ours, const char* theirs, const char* peer, const char* at, const char* anchor,
+                      double target) {
+        for (int voices : kVoiceCounts) {
+            const std::string n = std::to_string(voices);
+            figures.push_back({text("vekhost mixing " + n + " voices" + at + " vs " + peer), text(ours + ("/" + n)),
+                               text(theirs + ("/" + n)), anchor, Compare::Throughput, target});
+        }
+    };
+    mixing("MixOurs", "MixOpenAl", "OpenAL Soft", "", kOpenAlAnchor, 3);
+    mixing("MixOurs", "MixSdlMixer", "SDL2_mixer", "", kSdlAnchor, 5);
+    mixing("MixOursResampled", "MixOpenAlResampled", "OpenAL Soft", " at 1.25 x", kOpenAlAnchor, 2);
+    for (const char* who : {"MixOurs", "MixOpenAl", "MixSdlMixer"})
+        figures.push_back({text(std::string("  ") + who + "/256, real time"), text(std::string(who) + "/256"), nullptr,
+                           "", Compare::RealTime, 0, 1.0});
+    const char* const formatNames[kFormats] = {"WAV", "FLAC", "Ogg Vorbis", "MP3"};
+    for (auto [peer, benchmark, anchor, target] :
+         {std::tuple{"libsndfile", "LoadSndfile/", kSndfileAnchor, 1.1},
+          std::tuple{"SDL2_mixer", "LoadSdlMixer/", kSdlLoadAnchor, 0.8}}) {
+        for (int format = 0; format < kFormats; ++format)
+            figures.push_back({text(std::string("load ") + formatNames[format] + " set (Advanced Sound Add) vs " + peer),
+                               text(std::string("LoadAdd/") + kExtensions[format]),
+                               text(benchmark + std::string(kExtensions[format])), anchor, Compare::Time, target});
+    }
+    figures.push_back({"peak memory, 68 files loaded, vs SDL2_mixer", "PeakMemory/ours/iterations:1",
+                       "PeakMemory/sdl_mixer/iterations:1",
+                       "peak resident memory of a program loading the same 68 files by Mix_LoadWAV",
+                       Compare::CounterRatio, 0.9, 0, "peak_mb", "MB"});
+    return figures;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (TheSounds().Set(kWav).empty()) return 1;
     if (!CheckPeers()) return 1;
-    return vekbench::RunBenchmarks(argc, argv, kFigures);
+    const std::vector<Figure> figures = Figures();
+    return vekbench::RunBenchmarks(argc, argv, figures.data(), figures.size());
 }
