@@ -4,7 +4,7 @@
 // "<peak kB> <bytes>". Built twice: with the Advanced Sound engineer's cache
 // (peers_load_ours) and with SDL2_mixer's Mix_LoadWAV (peers_load_sdl_mixer).
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
