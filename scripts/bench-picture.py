@@ -11,7 +11,12 @@ beside its anchor, for both builds:
   - mixing speed against the number of decks, from benchmarks named
     MixDecks/<decks> that render one second of output per iteration, as a
     multiple of real time (with the interpolated ones, MixInterpolated*/16),
-    anchored on real time, the targets marked.
+    anchored on real time, the targets marked;
+  - the same against the peers (64-bit build only): vekhost's mixing core,
+    OpenAL Soft and SDL2_mixer mixing 16 to 256 voices of one sound into one
+    second of output per iteration (MixOurs/<voices>, MixOpenAl/<voices>,
+    MixSdlMixer/<voices>), and with every voice at 1.25 x its frequency
+    (MixOursResampled/<voices>, MixOpenAlResampled/<voices>).
 
 Usage: bench-picture.py TIMES.csv PICTURE.png
 """
@@ -42,6 +47,14 @@ MIX_PARTS = [
 ]
 # The targets: 16 decks of 44.1 kHz at 1000 x, 16 interpolated at 500 x, 256 decks at 60 x.
 MIX_TARGETS = [(16, 1000), (16, 500), (256, 60)]
+# The peers' curves beside ours: solid without resampling, dotted at 1.25 x.
+PEER_CURVES = [
+    ("MixOurs", "vekhost", "tab:cyan", "-"),
+    ("MixOpenAl", "OpenAL Soft", "tab:red", "-"),
+    ("MixSdlMixer", "SDL2_mixer", "tab:green", "-"),
+    ("MixOursResampled", "vekhost, 1.25 x", "tab:cyan", ":"),
+    ("MixOpenAlResampled", "OpenAL Soft, 1.25 x", "tab:red", ":"),
+]
 CAPTURE_CURVES = [
     ("FreadWhole", "anchor: fread of the whole file", "black"),
     ("AddThroughWaveEngineer", "Add through the Wave engineer", "tab:green"),
@@ -106,27 +119,47 @@ def mixing_panel(axes, times):
     axes.set_xlabel("decks playing")
     axes.set_ylabel("x real time (CPU time of one second of output)")
     axes.set_title("Mixing speed against the number of decks\n(anchor: real time, the black line; targets: crosses)")
+    if real_time_axes(axes, drawn, "not measured by this build's benchmarks yet"):
+        for decks, target in MIX_TARGETS:
+            axes.plot([decks], [target], "x", color="tab:red", markersize=9, zorder=1)
+
+
+def real_time_axes(axes, drawn, missing):
+    """Logarithmic axes with real time as a black line, or `missing` said in
+    an empty panel; whether anything was drawn."""
     if drawn:
         axes.set_xscale("log", base=2)
         axes.set_yscale("log")
         axes.axhline(1, color="black", linewidth=0.8)
-        for decks, target in MIX_TARGETS:
-            axes.plot([decks], [target], "x", color="tab:red", markersize=9, zorder=1)
     else:
-        axes.text(0.5, 0.5, "not measured by this build's benchmarks yet", ha="center", va="center",
-                  transform=axes.transAxes, color="gray")
+        axes.text(0.5, 0.5, missing, ha="center", va="center", transform=axes.transAxes, color="gray")
         axes.set_xticks([])
         axes.set_yticks([])
+    return drawn
+
+
+def peers_panel(axes, times):
+    drawn = False
+    for name, label, colour, style in PEER_CURVES:
+        measured = times.get("64-bit", {}).get(name, {})
+        points = {voices: 1e9 / ns for voices, ns in measured.items() if ns > 0}
+        drawn |= curve(axes, points, label, colour, style)
+    axes.set_xlabel("voices playing (one 44.1 kHz stereo sound, looping)")
+    axes.set_ylabel("x real time (CPU time of one second of output)")
+    axes.set_title("Mixing against the peers, 64-bit build\n(solid: at the sound's rate; dotted: every voice at 1.25 x)")
+    real_time_axes(axes, drawn, "the peers were not measured in this run")
 
 
 def main(argv):
     if len(argv) != 3:
         sys.exit(__doc__)
     times = read_times(argv[1])
-    figure, panels = plt.subplots(1, 3, figsize=(18, 6.2))
+    figure, grid = plt.subplots(2, 2, figsize=(14, 12))
+    panels = grid.flatten()
     play_panel(panels[0], times)
     capture_panel(panels[1], times)
     mixing_panel(panels[2], times)
+    peers_panel(panels[3], times)
     for axes in panels:
         axes.grid(True, which="both", alpha=0.25)
         if axes.get_legend_handles_labels()[0]:

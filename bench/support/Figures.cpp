@@ -63,6 +63,8 @@ std::string UnitText(const Figure& figure) {
             return "x time";
         case Compare::RealTime:
             return "x real time";
+        case Compare::CounterRatio:
+            return std::string("x ") + (figure.counter != nullptr ? figure.counter : "");
         case Compare::AtMost:
             break;
     }
@@ -150,6 +152,11 @@ private:
     // The figure's value, or a negative number when figure or anchor was not measured.
     double RatioOf(const Figure& figure) const {
         if (figure.compare == Compare::AtMost) return CounterMedian(figure.measured, figure.counter);
+        if (figure.compare == Compare::CounterRatio) {
+            const double mine = CounterMedian(figure.measured, figure.counter);
+            const double theirs = figure.anchor != nullptr ? CounterMedian(figure.anchor, figure.counter) : -1;
+            return mine < 0 || theirs <= 0 ? -1 : mine / theirs;
+        }
         const Medians* mine = Find(figure.measured);
         const double anchor = AnchorSeconds(figure);
         if (mine == nullptr || mine->cpu <= 0 || anchor <= 0) return -1;
@@ -175,6 +182,11 @@ private:
         }
         if (figure.compare == Compare::AtMost) {
             std::printf("  %-58s %11.3f %-34s", figure.title, ratio, UnitText(figure).c_str());
+        } else if (figure.compare == Compare::CounterRatio) {
+            const std::string unit = figure.unit != nullptr ? figure.unit : "";
+            std::printf("  %-58s %8.2f %-2s  anchor %8.2f %-2s  %7.3f %-13s", figure.title,
+                        CounterMedian(figure.measured, figure.counter), unit.c_str(),
+                        CounterMedian(figure.anchor, figure.counter), unit.c_str(), ratio, UnitText(figure).c_str());
         } else {
             std::printf("  %-58s %11s  anchor %11s  %7.3f %-13s", figure.title,
                         TimeText(Find(figure.measured)->cpu).c_str(), TimeText(AnchorSeconds(figure)).c_str(), ratio,

@@ -13,6 +13,7 @@ enum class Compare {
     Time,        // figure's time over the anchor's: at most the target
     RealTime,    // the audio one iteration makes over its time: at least the target
     AtMost,      // a counter of the benchmark, in `unit`: at most the target
+    CounterRatio,  // a counter of the benchmark over the same counter of the anchor's: at most the target
 };
 
 struct Figure {
@@ -23,7 +24,7 @@ struct Figure {
     Compare compare;
     double target;           // 0: a part shown beside the figures, not a figure of the table
     // RealTime: the seconds of audio one iteration makes, an anchor that no
-    // load of the machine moves. AtMost: the counter and its unit.
+    // load of the machine moves. AtMost and CounterRatio: the counter and its unit.
     double audioSeconds = 0;
     const char* counter = nullptr;
     const char* unit = nullptr;
