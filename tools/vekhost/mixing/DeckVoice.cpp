@@ -1,5 +1,7 @@
 #include "tools/vekhost/mixing/DeckVoice.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -113,12 +115,9 @@ void MixContiguous(const float* __restrict source, size_t frames, float* __restr
 
 // Frames at any other step, from `position` (32.32) on; each frame is
 // followed by its successor in `data`. A whole-frame step never needs the
-// interpolation. SSE2 has no gather: a vectorised loop loads every frame it
-// reads one float at a time. In the 32-bit build that still beats the scalar
-// loop, which spends its time on the 64-bit position; in the 64-bit build
-// the scalar loop is faster (16 interpolated stereo decks: 1.2 to 1.4 ms a
-// second of output against 1.6 to 1.8 ms vectorised), and a size_t index
-// keeps it scalar there, as the vectoriser does not gather with it.
+// interpolation. The interpolating steps go two output frames at a time
+// (MixInterpolated); this loop takes the frame left over, and whole-frame
+// steps.
 template <bool kStereo, bool kInterpolate>
 void MixStepping(const float* __restrict data, uint64_t position, uint64_t step, size_t frames,
                  float* __restrict mix, DeckGains gains) {
@@ -143,6 +142,43 @@ void MixStepping(const float* __restrict data, uint64_t position, uint64_t step,
         mix[2 * i] += left * gains.left;
         mix[2 * i + 1] += right * gains.right;
     }
+}
+
+// The interpolation two output frames at a time in SSE registers. The
+// compiler cannot vectorise the scalar loop well (SSE2 has no gather), but a
+// frame and its successor lie side by side: one unaligned load brings both
+// (stereo: left, right, next left, next right; mono: two 8-byte loads for the
+// two output frames). Every lane does the scalar loop's operations in its
+// order (subtract, multiply, add, then times the gain and added to the mix),
+// all in single precision without fused multiply-adds, so every build's
+// samples are the scalar loop's to the bit.
+template <bool kStereo>
+void MixInterpolated(const float* __restrict data, uint64_t position, uint64_t step, size_t frames,
+                     float* __restrict mix, DeckGains gains) {
+    const __m128 gain = _mm_setr_ps(gains.left, gains.right, gains.left, gains.right);
+    size_t i = 0;
+    for (; i + 2 <= frames; i += 2) {
+        const uint64_t next = position + step;
+        const float first = float(uint32_t(position)) * kFractionScale;
+        const float second = float(uint32_t(next)) * kFractionScale;
+        __m128 from, to;
+        if (kStereo) {
+            const __m128 a = _mm_loadu_ps(data + 2 * size_t(position >> 32));
+            const __m128 b = _mm_loadu_ps(data + 2 * size_t(next >> 32));
+            from = _mm_movelh_ps(a, b);  // a's frame, b's frame
+            to = _mm_movehl_ps(b, a);    // their successors
+        } else {
+            __m128 pairs = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(data + size_t(position >> 32)));
+            pairs = _mm_loadh_pi(pairs, reinterpret_cast<const __m64*>(data + size_t(next >> 32)));
+            from = _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(2, 2, 0, 0));
+            to = _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(3, 3, 1, 1));
+        }
+        const __m128 fraction = _mm_setr_ps(first, first, second, second);
+        const __m128 value = _mm_add_ps(from, _mm_mul_ps(_mm_sub_ps(to, from), fraction));
+        _mm_storeu_ps(mix + 2 * i, _mm_add_ps(_mm_loadu_ps(mix + 2 * i), _mm_mul_ps(value, gain)));
+        position = next + step;
+    }
+    if (i < frames) MixStepping<kStereo, true>(data, position, step, frames - i, mix + 2 * i, gains);
 }
 
 // How many of `most` output frames, stepping from `position`, start on a
@@ -174,8 +210,8 @@ size_t DeckVoice::MixInto(StreamRecord& stream, float* mix, size_t frames, doubl
             (stereo ? MixContiguous<true> : MixContiguous<false>)(source, run, out, gains);
         } else {
             const bool interpolate = uint32_t(fixedStep) != 0 || uint32_t(position_) != 0;
-            const auto mixFrames = stereo ? (interpolate ? MixStepping<true, true> : MixStepping<true, false>)
-                                          : (interpolate ? MixStepping<false, true> : MixStepping<false, false>);
+            const auto mixFrames = stereo ? (interpolate ? MixInterpolated<true> : MixStepping<true, false>)
+                                          : (interpolate ? MixInterpolated<false> : MixStepping<false, false>);
             mixFrames(frames_.data(), position_, fixedStep, run, out, gains);
         }
         position_ += uint64_t(run) * fixedStep;
