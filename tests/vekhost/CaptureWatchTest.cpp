@@ -33,34 +33,28 @@ MemoryStreamBehaviour Sound(int32_t rate, int32_t bits, int32_t channels, size_t
     return b;
 }
 
+// A sound that departs from the rule as `change` makes it.
+template <typename Change>
+MemoryStreamBehaviour Faulty(MemoryStreamBehaviour behaviour, Change change) {
+    change(behaviour);
+    return behaviour;
+}
+
 std::vector<Case> Cases() {
-    std::vector<Case> cases;
-    cases.push_back({"whole", Sound(22050, 16, 1, 22050, 500)});
-    cases.push_back({"longer than one pull block", Sound(44100, 16, 2, 176400, 1000)});
-    MemoryStreamBehaviour shortOne = Sound(22050, 16, 1, 1001, 500);  // half a frame at its end
-    shortOne.endsSilently = true;
-    cases.push_back({"delivers less than it claims, a partial frame last", shortOne});
-    MemoryStreamBehaviour nothing = Sound(22050, 16, 2, 3, 500);
-    nothing.endsSilently = true;
-    cases.push_back({"not one whole frame", nothing});
-    MemoryStreamBehaviour failing = Sound(22050, 16, 1, 100, 500);
-    failing.openAnswer = 1;
-    cases.push_back({"open fails", failing});
-    cases.push_back({"claims 0 ms", Sound(22050, 16, 1, 100, 0)});
-    MemoryStreamBehaviour noRead = Sound(22050, 16, 1, 100, 500);
-    noRead.hasRead = false;
-    cases.push_back({"no read", noRead});
-    MemoryStreamBehaviour overstating = Sound(22050, 16, 1, 22050, 500);
-    overstating.overstates = true;
-    cases.push_back({"answers more than it delivers", overstating});
-    MemoryStreamBehaviour stalling = Sound(22050, 16, 1, 22050, 500);
-    stalling.stalls = true;
-    cases.push_back({"stalls", stalling});
-    MemoryStreamBehaviour dribbling = Sound(8000, 8, 1, 1600, 200);
-    dribbling.mostPerRead = 7;
-    cases.push_back({"a few bytes a read", dribbling});
-    cases.push_back({"no stream made", Sound(22050, 16, 1, 100, 500), true});
-    return cases;
+    return {
+        {"whole", Sound(22050, 16, 1, 22050, 500)},
+        {"longer than one pull block", Sound(44100, 16, 2, 176400, 1000)},
+        {"delivers less than it claims, a partial frame last",
+         Faulty(Sound(22050, 16, 1, 1001, 500), [](auto& b) { b.endsSilently = true; })},
+        {"not one whole frame", Faulty(Sound(22050, 16, 2, 3, 500), [](auto& b) { b.endsSilently = true; })},
+        {"open fails", Faulty(Sound(22050, 16, 1, 100, 500), [](auto& b) { b.openAnswer = 1; })},
+        {"claims 0 ms", Sound(22050, 16, 1, 100, 0)},
+        {"no read", Faulty(Sound(22050, 16, 1, 100, 500), [](auto& b) { b.hasRead = false; })},
+        {"answers more than it delivers", Faulty(Sound(22050, 16, 1, 22050, 500), [](auto& b) { b.overstates = true; })},
+        {"stalls", Faulty(Sound(22050, 16, 1, 22050, 500), [](auto& b) { b.stalls = true; })},
+        {"a few bytes a read", Faulty(Sound(8000, 8, 1, 1600, 200), [](auto& b) { b.mostPerRead = 7; })},
+        {"no stream made", Sound(22050, 16, 1, 100, 500), true},
+    };
 }
 
 TEST(CaptureWatch, SeesWhatTheCaptureKeepsAndTheSourceIsPulledOnce) {
