@@ -372,6 +372,72 @@ TEST(MixingCore, ReadsThatSplitFramesAreJoinedAgain) {
     }
 }
 
+// 16-bit frames played one for one are mixed several at a time: every
+// length (whole groups, groups and a rest, a rest alone), both layouts and
+// the extremes of the range give what the scalar sum gives, frame by frame.
+TEST(MixingCore, SixteenBitFramesMixAsTheScalarSumAtEveryLength) {
+    const float volume = 0.9f, pan = 0.3f;
+    for (int32_t channels : {1, 2}) {
+        for (size_t frames : {1u, 3u, 4u, 8u, 9u, 13u, 1023u, 1029u}) {
+            std::vector<int16_t> samples(frames * size_t(channels));
+            for (size_t i = 0; i < samples.size(); ++i)
+                samples[i] = i % 7 == 0 ? int16_t(-32768) : i % 7 == 3 ? int16_t(32767) : int16_t(i * 4099 - 20000);
+            MemoryStreams streams;
+            MemoryStream& source = streams.Add(44100, 16, channels, Samples16(samples));
+            MixingCore core(1);
+            Play(core, &source.record, volume, pan);
+            const std::vector<Frame> out = Render(core, frames + 5);
+            const vekhost::DeckGains gains = vekhost::PanGains(volume, pan, channels);
+            const std::string where = std::to_string(channels) + " channel(s), " + std::to_string(frames) + " frames";
+            ASSERT_EQ(SoundingFrames(out), frames) << where;
+            for (size_t i = 0; i < frames; ++i) {
+                const float left = float(samples[i * size_t(channels)]);
+                const float right = float(samples[i * size_t(channels) + size_t(channels) - 1]);
+                ASSERT_EQ(out[i].left, Rounded(Stored(left * gains.left))) << where << ", frame " << i;
+                ASSERT_EQ(out[i].right, Rounded(Stored(right * gains.right))) << where << ", frame " << i;
+            }
+        }
+    }
+}
+
+// Decks mixed one after another share the core's working room for the
+// frames they resample: each still sounds as it does alone. Two mono decks
+// at other rates and widths, one on each side.
+TEST(MixingCore, ResampledDecksSoundTogetherAsEachAlone) {
+    std::vector<int16_t> wave16(3000);
+    for (size_t i = 0; i < wave16.size(); ++i) wave16[i] = int16_t(std::lrint(12000.0 * std::sin(double(i) * 0.05)));
+    std::vector<uint8_t> wave24;
+    for (size_t i = 0; i < 2500; ++i) {
+        const int32_t value = int32_t(std::lrint(3000000.0 * std::sin(double(i) * 0.031)));
+        wave24.insert(wave24.end(), {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16)});
+    }
+    struct Voice {
+        int32_t rate, bits;
+        std::vector<uint8_t> bytes;
+        float pan;
+    };
+    const Voice voices[] = {{22050, 16, Samples16(wave16), -1.0f}, {30011, 24, wave24, 1.0f}};
+    const auto render = [&](bool first, bool second) {
+        MemoryStreams streams;
+        MixingCore core(2);
+        for (int v = 0; v < 2; ++v) {
+            if (!(v == 0 ? first : second)) continue;
+            const Voice& voice = voices[v];
+            Play(core, &streams.Add(voice.rate, voice.bits, 1, voice.bytes).record, 1.0f, voice.pan, 1.1f);
+        }
+        return Render(core, 7000);
+    };
+    const std::vector<Frame> together = render(true, true);
+    const std::vector<Frame> left = render(true, false);
+    const std::vector<Frame> right = render(false, true);
+    ASSERT_GT(SoundingFrames(left), 5000u);
+    ASSERT_GT(SoundingFrames(right), 3000u);
+    for (size_t i = 0; i < together.size(); ++i) {
+        ASSERT_EQ(together[i].left, left[i].left) << i;
+        ASSERT_EQ(together[i].right, right[i].right) << i;
+    }
+}
+
 TEST(MixingCore, LoudMixesAreClippedAndCounted) {
     MemoryStreams streams;
     MemoryStream& first = streams.Add(44100, 16, 2, Samples16(std::vector<int16_t>(200, 30000)));

@@ -45,10 +45,8 @@ std::string DeckVoice::Start(const StreamRecord& stream) {
     layout_ = FindPcmLayout(stream.bitsPerSample);
     channels_ = stream.channels;
     frameBytes_ = size_t(layout_->bytesPerSample) * size_t(channels_);
-    raw_.clear();
-    carry_ = 0;
-    frames_.clear();
     count_ = 0;
+    carry_ = 0;
     position_ = 0;
     sourceEnded_ = false;
     bytesPulled_ = 0;
@@ -57,46 +55,46 @@ std::string DeckVoice::Start(const StreamRecord& stream) {
 
 bool DeckVoice::NeedsMore() const { return !sourceEnded_ && WholeFrames() + 1 >= count_; }
 
+void DeckVoice::HoldAtLeast(size_t bytes) {
+    if (held_.size() < bytes) held_.resize(bytes);
+}
+
 void DeckVoice::DropPlayedFrames() {
     const size_t played = std::min(WholeFrames(), count_);
     if (played == 0) return;
-    const size_t channels = size_t(channels_);
-    std::memmove(frames_.data(), frames_.data() + played * channels, (count_ - played) * channels * sizeof(float));
+    std::memmove(held_.data(), HeldFrame(played), (count_ - played) * frameBytes_ + carry_);
     count_ -= played;
     position_ -= uint64_t(played) << 32;
 }
 
 void DeckVoice::Refill(StreamRecord& stream, uint64_t step) {
     DropPlayedFrames();
-    const size_t wantFrames = kReadFrames + size_t(step >> 32) + 2;
-    raw_.resize(wantFrames * frameBytes_);
-    const size_t asked = raw_.size() - carry_;
-    int32_t got = stream.read(int32_t(asked), raw_.data() + carry_, &stream);
+    // Asks for the frames one read is meant to bring, less the partial frame waiting.
+    const size_t asked = (kReadFrames + size_t(step >> 32) + 2) * frameBytes_ - carry_;
+    const size_t kept = count_ * frameBytes_ + carry_;
+    HoldAtLeast(kept + asked);
+    int32_t got = stream.read(int32_t(asked), held_.data() + kept, &stream);
     // A read never answers more than asked; one that does is taken at its word only up to the buffer.
     if (got < 0) got = 0;
     const size_t delivered = std::min(size_t(got), asked);
     bytesPulled_ += delivered;
-    const size_t total = carry_ + delivered;
-    const size_t whole = total / frameBytes_;
-    const size_t channels = size_t(channels_);
-    frames_.resize((count_ + whole) * channels);
-    layout_->convert(raw_.data(), whole * channels, frames_.data() + count_ * channels);
+    const size_t whole = (carry_ + delivered) / frameBytes_;
+    carry_ = carry_ + delivered - whole * frameBytes_;
     count_ += whole;
-    carry_ = total - whole * frameBytes_;
-    std::memmove(raw_.data(), raw_.data() + whole * frameBytes_, carry_);
     // A stream that delivers nothing without saying it ended would be asked
     // for ever; it has nothing more to play either way.
     if (stream.ended != 0 || delivered == 0) EndSource();
 }
 
 // The last frame becomes its own successor, so that the interpolation finds
-// one after every frame it plays and holds the last value to the end.
+// one after every frame it plays and holds the last value to the end. A
+// partial frame left over is never played.
 void DeckVoice::EndSource() {
     sourceEnded_ = true;
+    carry_ = 0;
     if (count_ == 0) return;
-    const size_t channels = size_t(channels_);
-    frames_.resize((count_ + 1) * channels);
-    std::copy_n(frames_.data() + (count_ - 1) * channels, channels, frames_.data() + count_ * channels);
+    HoldAtLeast((count_ + 1) * frameBytes_);
+    std::memcpy(held_.data() + count_ * frameBytes_, HeldFrame(count_ - 1), frameBytes_);
 }
 
 namespace {
@@ -108,6 +106,43 @@ void MixContiguous(const float* __restrict source, size_t frames, float* __restr
     for (size_t i = 0; i < frames; ++i) {
         const float left = kStereo ? source[2 * i] : source[i];
         const float right = kStereo ? source[2 * i + 1] : source[i];
+        mix[2 * i] += left * gains.left;
+        mix[2 * i + 1] += right * gains.right;
+    }
+}
+
+// The same from 16-bit frames as the stream delivered them, converting each
+// sample as it is read: most sounds come so, and the loop then touches their
+// samples once. Eight samples at a time in SSE registers (x86 is little-endian,
+// as the samples are); each lane does the scalar loop's conversion, multiply
+// and add, so the sums are the same to the bit.
+template <bool kStereo>
+void MixContiguous16(const uint8_t* __restrict bytes, size_t frames, float* __restrict mix, DeckGains gains) {
+    const __m128 gain = _mm_setr_ps(gains.left, gains.right, gains.left, gains.right);
+    const auto addTo = [&](float* at, __m128 values) {
+        _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_mul_ps(values, gain)));
+    };
+    constexpr size_t kFramesPerLoad = kStereo ? 4 : 8;
+    size_t i = 0;
+    for (; i + kFramesPerLoad <= frames; i += kFramesPerLoad) {
+        const __m128i samples = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + (kStereo ? 4 : 2) * i));
+        // Each sample in the top half of a 32-bit lane, shifted down with its sign.
+        const __m128 low = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(samples, samples), 16));
+        const __m128 high = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(samples, samples), 16));
+        float* out = mix + 2 * i;
+        if (kStereo) {
+            addTo(out, low);
+            addTo(out + 4, high);
+        } else {
+            addTo(out, _mm_unpacklo_ps(low, low));
+            addTo(out + 4, _mm_unpackhi_ps(low, low));
+            addTo(out + 8, _mm_unpacklo_ps(high, high));
+            addTo(out + 12, _mm_unpackhi_ps(high, high));
+        }
+    }
+    for (; i < frames; ++i) {
+        const float left = Signed16At(bytes + (kStereo ? 4 * i : 2 * i));
+        const float right = kStereo ? Signed16At(bytes + 4 * i + 2) : left;
         mix[2 * i] += left * gains.left;
         mix[2 * i + 1] += right * gains.right;
     }
@@ -191,9 +226,35 @@ size_t FramesBelow(uint64_t position, uint64_t step, size_t limit, size_t most) 
 
 }  // namespace
 
-size_t DeckVoice::MixInto(StreamRecord& stream, float* mix, size_t frames, double step, DeckGains gains) {
-    const uint64_t fixedStep = uint64_t(step * kOneFrame + 0.5);
+// Mixes `run` output frames from the deck's position on. The held frames the
+// run reads (with the successor of the last) are converted into `window`
+// first, except where 16-bit frames are played one for one.
+void DeckVoice::MixRun(std::vector<float>& window, size_t run, uint64_t step, float* mix, DeckGains gains) const {
     const bool stereo = channels_ == 2;
+    const size_t first = WholeFrames();
+    const uint64_t offset = position_ - (uint64_t(first) << 32);
+    const bool oneForOne = step == kOneFixedFrame && offset == 0;
+    if (oneForOne && layout_->bitsPerSample == 16) {
+        (stereo ? MixContiguous16<true> : MixContiguous16<false>)(HeldFrame(first), run, mix, gains);
+        return;
+    }
+    const size_t frames = oneForOne ? run : size_t((offset + uint64_t(run - 1) * step) >> 32) + 2;
+    const size_t samples = frames * size_t(channels_);
+    if (window.size() < samples) window.resize(samples);
+    layout_->convert(HeldFrame(first), samples, window.data());
+    if (oneForOne) {
+        (stereo ? MixContiguous<true> : MixContiguous<false>)(window.data(), run, mix, gains);
+        return;
+    }
+    const bool interpolate = uint32_t(step) != 0 || uint32_t(offset) != 0;
+    const auto mixFrames = stereo ? (interpolate ? MixInterpolated<true> : MixStepping<true, false>)
+                                  : (interpolate ? MixInterpolated<false> : MixStepping<false, false>);
+    mixFrames(window.data(), offset, step, run, mix, gains);
+}
+
+size_t DeckVoice::MixInto(StreamRecord& stream, float* mix, size_t frames, double step, DeckGains gains,
+                          std::vector<float>& window) {
+    const uint64_t fixedStep = uint64_t(step * kOneFrame + 0.5);
     size_t produced = 0;
     while (produced < frames) {
         if (NeedsMore()) {
@@ -204,16 +265,7 @@ size_t DeckVoice::MixInto(StreamRecord& stream, float* mix, size_t frames, doubl
         // source has ended the last frame is followed by a copy of itself.
         const size_t limit = sourceEnded_ ? count_ : count_ - 1;
         const size_t run = FramesBelow(position_, fixedStep, limit, frames - produced);
-        float* out = mix + 2 * produced;
-        if (fixedStep == kOneFixedFrame && uint32_t(position_) == 0) {
-            const float* source = frames_.data() + WholeFrames() * size_t(channels_);
-            (stereo ? MixContiguous<true> : MixContiguous<false>)(source, run, out, gains);
-        } else {
-            const bool interpolate = uint32_t(fixedStep) != 0 || uint32_t(position_) != 0;
-            const auto mixFrames = stereo ? (interpolate ? MixInterpolated<true> : MixStepping<true, false>)
-                                          : (interpolate ? MixInterpolated<false> : MixStepping<false, false>);
-            mixFrames(frames_.data(), position_, fixedStep, run, out, gains);
-        }
+        if (run > 0) MixRun(window, run, fixedStep, mix + 2 * produced, gains);
         position_ += uint64_t(run) * fixedStep;
         produced += run;
         if (sourceEnded_ && WholeFrames() >= count_) break;

@@ -1,5 +1,6 @@
-// What one deck plays: the PCM pulled from its stream, converted to working
-// samples and resampled to the output rate with linear interpolation.
+// What one deck plays: the PCM pulled from its stream, held as the stream
+// delivered it, converted to working samples as it is mixed and resampled to
+// the output rate with linear interpolation.
 #pragma once
 
 #include <cstddef>
@@ -35,8 +36,11 @@ public:
 
     // Adds up to `frames` output frames to `mix` (interleaved stereo),
     // advancing `step` source frames per output frame. Answers the frames
-    // written: fewer than asked once the stream has nothing more.
-    size_t MixInto(StreamRecord& stream, float* mix, size_t frames, double step, DeckGains gains);
+    // written: fewer than asked once the stream has nothing more. `window`
+    // is working room the caller lends to every deck it mixes (the frames a
+    // resampled run reads, as working samples), so that it stays in cache.
+    size_t MixInto(StreamRecord& stream, float* mix, size_t frames, double step, DeckGains gains,
+                   std::vector<float>& window);
 
     bool exhausted() const { return sourceEnded_ && WholeFrames() >= count_; }
     uint64_t bytesPulled() const { return bytesPulled_; }
@@ -47,14 +51,20 @@ private:
     void Refill(StreamRecord& stream, uint64_t step);
     void DropPlayedFrames();
     void EndSource();
+    void HoldAtLeast(size_t bytes);
+    void MixRun(std::vector<float>& window, size_t run, uint64_t step, float* mix, DeckGains gains) const;
+    const uint8_t* HeldFrame(size_t frame) const { return held_.data() + frame * frameBytes_; }
 
     const PcmLayout* layout_ = nullptr;
     int32_t channels_ = 0;
     size_t frameBytes_ = 0;
-    std::vector<uint8_t> raw_;
-    size_t carry_ = 0;           // bytes of a partial frame waiting for the rest
-    std::vector<float> frames_;  // converted frames, `channels_` floats each
-    size_t count_ = 0;           // frames held in frames_ (beyond them, once the source ended, a copy of the last)
+    // `count_` whole frames as the stream delivered them, then `carry_` bytes
+    // of a partial frame waiting for the rest; once the source has ended, a
+    // copy of the last frame stands after them instead. Never shrinks, so
+    // that a refill neither allocates nor clears anything.
+    std::vector<uint8_t> held_;
+    size_t count_ = 0;
+    size_t carry_ = 0;
     // In source frames from frames_[0], as 32.32 fixed point: whole frames
     // and their fraction come out without any float-to-integer conversion.
     uint64_t position_ = 0;

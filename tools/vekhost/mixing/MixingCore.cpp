@@ -253,7 +253,7 @@ void MixingCore::Render(int16_t* out, size_t frames) {
             const StreamRecord& stream = *deck.stream;
             const double step = double(stream.sampleRate) * double(deck.frequency) / double(kOutputRate);
             const size_t produced = deck.voice.MixInto(*deck.stream, mix_.data(), block, step,
-                                                       PanGains(deck.volume, deck.pan, stream.channels));
+                                                       PanGains(deck.volume, deck.pan, stream.channels), window_);
             if (produced > 0) stats_.soundEndFrame = std::max(stats_.soundEndFrame, stats_.framesRendered + produced);
             if (deck.voice.exhausted()) EndDeck(deck);
         }

@@ -96,6 +96,7 @@ private:
     std::vector<Deck> decks_;
     std::vector<EngineerRecord*> held_;
     std::vector<float> mix_;
+    std::vector<float> window_;  // lent to each deck in turn as it mixes
     std::vector<bool> played_;
     MixStats stats_;
 };

@@ -12,7 +12,7 @@ void ConvertUnsigned8(const uint8_t* bytes, size_t samples, float* out) {
 }
 
 void ConvertSigned16(const uint8_t* bytes, size_t samples, float* out) {
-    for (size_t i = 0; i < samples; ++i, bytes += 2) out[i] = float(int16_t(uint16_t(bytes[0] | (bytes[1] << 8))));
+    for (size_t i = 0; i < samples; ++i, bytes += 2) out[i] = Signed16At(bytes);
 }
 
 void ConvertSigned24(const uint8_t* bytes, size_t samples, float* out) {

@@ -19,6 +19,10 @@ struct PcmLayout {
     const char* description;  // "8-bit unsigned", ...
 };
 
+// A little-endian 16-bit sample as a working sample: the one conversion of
+// the layout most sounds come in, which the mixer also does inside its loops.
+inline float Signed16At(const uint8_t* bytes) { return float(int16_t(uint16_t(bytes[0] | (bytes[1] << 8)))); }
+
 // The layout for a sample width, or null when the mixer cannot play it.
 const PcmLayout* FindPcmLayout(int32_t bitsPerSample);
 
