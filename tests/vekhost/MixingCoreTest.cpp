@@ -259,6 +259,48 @@ TEST(MixingCore, ResamplesWithLinearInterpolation) {
     }
 }
 
+// At any step every output frame is the linear interpolation of its two
+// source frames, done in single precision in the order the reference below
+// writes it, with the position in 32.32 fixed point: the vector loops give
+// these samples to the bit, fractions with more than 24 significant bits
+// among them (they round on conversion).
+TEST(MixingCore, InterpolationAtAnyStepIsTheSinglePrecisionReference) {
+    struct Case {
+        int32_t rate, channels;
+        float frequency;
+    };
+    const Case cases[] = {{22050, 2, 1.0f}, {30011, 1, 1.0f}, {44100, 2, 0.731f}, {8000, 1, 1.37f}, {48000, 2, 1.1f}};
+    std::vector<int16_t> samples(2 * 700);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(std::lrint(9000.0 * std::sin(double(i) * 0.37)));
+    for (const Case& c : cases) {
+        MemoryStreams streams;
+        MemoryStream& source = streams.Add(c.rate, 16, c.channels, Samples16(samples));
+        MixingCore core(1);
+        Play(core, &source.record, 1.0f, 0.0f, c.frequency);
+        const double step = double(c.rate) * double(c.frequency) / 44100.0;
+        const uint64_t fixedStep = uint64_t(step * 4294967296.0 + 0.5);
+        const size_t frames = samples.size() / size_t(c.channels);
+        const std::vector<Frame> out = Render(core, size_t(double(frames) / step) + 2);
+        const vekhost::DeckGains gains = vekhost::PanGains(1.0f, 0.0f, c.channels);
+        const std::string where = std::to_string(c.rate) + " Hz x" + std::to_string(c.frequency);
+        uint64_t position = 0;
+        size_t checked = 0;
+        for (size_t i = 0; size_t(position >> 32) + 1 < frames; ++i, position += fixedStep, ++checked) {
+            const size_t at = size_t(position >> 32) * size_t(c.channels);
+            const size_t next = at + size_t(c.channels);
+            const float fraction = Stored(float(uint32_t(position)) * (1.0f / 4294967296.0f));
+            const auto between = [&](size_t channel) {
+                const float from = float(samples[at + channel]);
+                return Stored(from + Stored(Stored(float(samples[next + channel]) - from) * fraction));
+            };
+            const float left = between(0), right = between(size_t(c.channels) - 1);
+            ASSERT_EQ(out[i].left, Rounded(Stored(left * gains.left))) << where << ", frame " << i;
+            ASSERT_EQ(out[i].right, Rounded(Stored(right * gains.right))) << where << ", frame " << i;
+        }
+        EXPECT_GT(checked, 300u) << where;
+    }
+}
+
 TEST(MixingCore, PlayCountBecomesTheStreamsLoopsAndEveryPassIsHeard) {
     std::vector<int16_t> ramp;
     for (int16_t i = 1; i <= 300; ++i) ramp.push_back(int16_t(i * 10));

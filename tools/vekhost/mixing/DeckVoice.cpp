@@ -179,6 +179,17 @@ void MixStepping(const float* __restrict data, uint64_t position, uint64_t step,
     }
 }
 
+// float(x) of each lane read as an unsigned 32-bit number, rounded as that
+// conversion rounds: both 16-bit halves convert exactly, and their sum is
+// rounded once. (The 32-bit builds have no instruction for it: the compiler
+// goes through the x87 unit and memory, which made the loop five times
+// slower there.)
+__m128 UnsignedToFloat(__m128i x) {
+    const __m128 high = _mm_cvtepi32_ps(_mm_srli_epi32(x, 16));
+    const __m128 low = _mm_cvtepi32_ps(_mm_and_si128(x, _mm_set1_epi32(0xFFFF)));
+    return _mm_add_ps(_mm_mul_ps(high, _mm_set1_ps(65536.0f)), low);
+}
+
 // The interpolation two output frames at a time in SSE registers. The
 // compiler cannot vectorise the scalar loop well (SSE2 has no gather), but a
 // frame and its successor lie side by side: one unaligned load brings both
@@ -194,8 +205,6 @@ void MixInterpolated(const float* __restrict data, uint64_t position, uint64_t s
     size_t i = 0;
     for (; i + 2 <= frames; i += 2) {
         const uint64_t next = position + step;
-        const float first = float(uint32_t(position)) * kFractionScale;
-        const float second = float(uint32_t(next)) * kFractionScale;
         __m128 from, to;
         if (kStereo) {
             const __m128 a = _mm_loadu_ps(data + 2 * size_t(position >> 32));
@@ -208,7 +217,9 @@ void MixInterpolated(const float* __restrict data, uint64_t position, uint64_t s
             from = _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(2, 2, 0, 0));
             to = _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(3, 3, 1, 1));
         }
-        const __m128 fraction = _mm_setr_ps(first, first, second, second);
+        const __m128i fixedFraction = _mm_setr_epi32(int32_t(uint32_t(position)), int32_t(uint32_t(position)),
+                                                     int32_t(uint32_t(next)), int32_t(uint32_t(next)));
+        const __m128 fraction = _mm_mul_ps(UnsignedToFloat(fixedFraction), _mm_set1_ps(kFractionScale));
         const __m128 value = _mm_add_ps(from, _mm_mul_ps(_mm_sub_ps(to, from), fraction));
         _mm_storeu_ps(mix + 2 * i, _mm_add_ps(_mm_loadu_ps(mix + 2 * i), _mm_mul_ps(value, gain)));
         position = next + step;
