@@ -76,12 +76,12 @@ public:
     }
 
 private:
-    // New room starts as silence: what a read does not write stays zero.
+    // New room is not cleared here: each block is cleared as it is lent to a
+    // read (Pull), and nothing beyond the blocks read is ever kept.
     bool ResizeTo(uint32_t room) {
         void* resized = heap::Resize(data_, size_t(room) + kCaptureSpareBytes);
         if (resized == nullptr) return false;
         data_ = static_cast<uint8_t*>(resized);
-        if (room > room_) std::memset(data_ + room_, 0, room - room_);
         room_ = room;
         return true;
     }
@@ -102,6 +102,8 @@ int64_t Pull(StreamRecord& stream, CaptureBuffer& buffer, uint32_t size) {
     while (remaining != 0) {
         const uint32_t ask = std::min(remaining, kCapturePullBlock);
         if (!buffer.Reserve(at + ask)) return -1;
+        // What a read does not write stays silence, not whatever the memory held.
+        std::memset(buffer.At(at), 0, ask);
         const int32_t got = stream.read(int32_t(ask), buffer.At(at), &stream);
         if (got <= 0) break;
         const uint32_t taken = std::min(uint32_t(got), ask);
