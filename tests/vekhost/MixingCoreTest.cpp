@@ -64,6 +64,19 @@ int32_t Play(MixingCore& core, StreamRecord* stream, float volume = 1.0f, float 
 
 int16_t Rounded(double value) { return int16_t(std::lrint(value)); }
 
+// The widths the mixer's vector loops run at on this processor: SSE2's
+// always, AVX2's where it has them. Each must give the same samples.
+std::vector<bool> VectorWidths() {
+    return vekhost::WideVectorsAvailable() ? std::vector<bool>{false, true} : std::vector<bool>{false};
+}
+
+// Mixes at one width while it lives, then at the default again.
+struct WidthInUse {
+    explicit WidthInUse(bool wide) : trace(__FILE__, __LINE__, wide ? "AVX2" : "SSE2") { vekhost::UseWideVectors(wide); }
+    ~WidthInUse() { vekhost::UseWideVectors(true); }
+    testing::ScopedTrace trace;
+};
+
 // The logged calls that went wrong.
 std::vector<vekhost::CoreEvent> Errors(const MixingCore& core) {
     std::vector<vekhost::CoreEvent> errors;
@@ -419,7 +432,9 @@ TEST(MixingCore, ReadsThatSplitFramesAreJoinedAgain) {
 // the extremes of the range give what the scalar sum gives, frame by frame.
 TEST(MixingCore, SixteenBitFramesMixAsTheScalarSumAtEveryLength) {
     const float volume = 0.9f, pan = 0.3f;
+    for (bool wide : VectorWidths())
     for (int32_t channels : {1, 2}) {
+        const WidthInUse width(wide);
         for (size_t frames : {1u, 3u, 4u, 8u, 9u, 13u, 1023u, 1029u}) {
             std::vector<int16_t> samples(frames * size_t(channels));
             for (size_t i = 0; i < samples.size(); ++i)
@@ -481,6 +496,8 @@ TEST(MixingCore, ResampledDecksSoundTogetherAsEachAlone) {
 }
 
 TEST(MixingCore, LoudMixesAreClippedAndCounted) {
+    for (bool wide : VectorWidths()) {
+    const WidthInUse width(wide);
     MemoryStreams streams;
     MemoryStream& first = streams.Add(44100, 16, 2, Samples16(std::vector<int16_t>(200, 30000)));
     MemoryStream& second = streams.Add(44100, 16, 2, Samples16(std::vector<int16_t>(200, 30000)));
@@ -496,6 +513,7 @@ TEST(MixingCore, LoudMixesAreClippedAndCounted) {
     EXPECT_FLOAT_EQ(core.stats().peak, 59900.0f);
     EXPECT_EQ(core.stats().mostAtOnce, 3);
     EXPECT_EQ(core.stats().decksUsed, 3);
+    }
 }
 
 // Each sample rounds as lrint does, halves to even, and what does not fit 16
@@ -528,7 +546,9 @@ TEST(MixingCore, SamplesRoundToNearestAndHugeVolumesClipToTheirOwnSide) {
         {-30000, infinite, -32768, true},
         {0, infinite, 0, false},           // silence at an infinite volume is no number: silence
     };
+    for (bool wide : VectorWidths())
     for (const Case& c : cases) {
+        const WidthInUse width(wide);
         MemoryStreams streams;
         MemoryStream& source = streams.Add(44100, 16, 1, Samples16(std::vector<int16_t>(8, c.sample)));
         MixingCore core(1);

@@ -1,6 +1,6 @@
 #include "tools/vekhost/mixing/DeckVoice.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +21,20 @@ constexpr double kQuarterPi = 0.785398163397448309616;
 constexpr float kSqrt2 = 1.41421356237309504880f;
 
 }  // namespace
+
+bool WideVectorsAvailable() {
+    // Also asked before main (useWideVectors's first value), where the
+    // processor's features must be read first.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+namespace {
+bool useWideVectors = WideVectorsAvailable();
+}  // namespace
+
+void UseWideVectors(bool use) { useWideVectors = use && WideVectorsAvailable(); }
+bool UsingWideVectors() { return useWideVectors; }
 
 DeckGains PanGains(float volume, float pan, int32_t channels) {
     if (!(volume > 0.0f)) volume = 0.0f;  // also catches NaN
@@ -179,6 +193,42 @@ void MixStepping(const float* __restrict data, uint64_t position, uint64_t step,
     }
 }
 
+// The same eight frames at a time in AVX2 registers, where the processor has
+// them (UseWideVectors). The same conversion, multiply and add in each lane,
+// no fused multiply-add: the same sums to the bit. The frames left over take
+// the scalar loop here, in this function's own instruction set.
+template <bool kStereo>
+__attribute__((target("avx2"))) void MixContiguous16Wide(const uint8_t* __restrict bytes, size_t frames,
+                                                         float* __restrict mix, DeckGains gains) {
+    const __m256 gain = _mm256_setr_ps(gains.left, gains.right, gains.left, gains.right, gains.left, gains.right,
+                                       gains.left, gains.right);
+    size_t i = 0;
+    for (; i + 8 <= frames; i += 8) {
+        __m256 first, second;  // output frames i to i + 3, then i + 4 to i + 7
+        if (kStereo) {
+            const __m256i samples = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 4 * i));
+            first = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(samples)));
+            second = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm256_extracti128_si256(samples, 1)));
+        } else {
+            const __m128i samples = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2 * i));
+            const __m256 values = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(samples));
+            const __m256 low = _mm256_unpacklo_ps(values, values);   // 0 0 1 1 | 4 4 5 5
+            const __m256 high = _mm256_unpackhi_ps(values, values);  // 2 2 3 3 | 6 6 7 7
+            first = _mm256_permute2f128_ps(low, high, 0x20);
+            second = _mm256_permute2f128_ps(low, high, 0x31);
+        }
+        float* out = mix + 2 * i;
+        _mm256_storeu_ps(out, _mm256_add_ps(_mm256_loadu_ps(out), _mm256_mul_ps(first, gain)));
+        _mm256_storeu_ps(out + 8, _mm256_add_ps(_mm256_loadu_ps(out + 8), _mm256_mul_ps(second, gain)));
+    }
+    for (; i < frames; ++i) {
+        const float left = Signed16At(bytes + (kStereo ? 4 * i : 2 * i));
+        const float right = kStereo ? Signed16At(bytes + 4 * i + 2) : left;
+        mix[2 * i] += left * gains.left;
+        mix[2 * i + 1] += right * gains.right;
+    }
+}
+
 // float(x) of each lane read as an unsigned 32-bit number, rounded as that
 // conversion rounds: both 16-bit halves convert exactly, and their sum is
 // rounded once. (The 32-bit builds have no instruction for it: the compiler
@@ -246,7 +296,9 @@ void DeckVoice::MixRun(std::vector<float>& window, size_t run, uint64_t step, fl
     const uint64_t offset = position_ - (uint64_t(first) << 32);
     const bool oneForOne = step == kOneFixedFrame && offset == 0;
     if (oneForOne && layout_->bitsPerSample == 16) {
-        (stereo ? MixContiguous16<true> : MixContiguous16<false>)(HeldFrame(first), run, mix, gains);
+        const auto mix16 = useWideVectors ? (stereo ? MixContiguous16Wide<true> : MixContiguous16Wide<false>)
+                                          : (stereo ? MixContiguous16<true> : MixContiguous16<false>);
+        mix16(HeldFrame(first), run, mix, gains);
         return;
     }
     const size_t frames = oneForOne ? run : size_t((offset + uint64_t(run - 1) * step) >> 32) + 2;

@@ -28,6 +28,14 @@ struct DeckGains {
 // Volume is not clamped (above 1 it amplifies); pan is held to -1 ... 1.
 DeckGains PanGains(float volume, float pan, int32_t channels);
 
+// Whether the processor has AVX2, with which 16-bit decks at the output's
+// rate are mixed eight frames at a time (SSE2's four otherwise). Both give
+// the same samples; tests and benchmarks turn the wider loop off to check
+// and measure the other as well. It stays off where it is not available.
+bool WideVectorsAvailable();
+void UseWideVectors(bool use);
+bool UsingWideVectors();
+
 class DeckVoice {
 public:
     // Takes the format of an opened stream; answers why it cannot be mixed,

@@ -37,7 +37,7 @@ constexpr int32_t kInfinityBits = 0x7f800000;
 // The peak is found as an integer maximum: magnitudes are never negative,
 // and such floats order as their bit patterns do (a float maximum that keeps
 // IEEE's rules does not vectorise); a sample that is no number is not one.
-void Measure(const float* __restrict mix, size_t count, MixStats& stats) {
+inline void MeasureLoop(const float* __restrict mix, size_t count, MixStats& stats) {
     int32_t loudest;
     std::memcpy(&loudest, &stats.peak, sizeof loudest);
     uint32_t clipped = 0;
@@ -59,13 +59,25 @@ void Measure(const float* __restrict mix, size_t count, MixStats& stats) {
 // beyond the integers it converts to (from 2^31 in a 32-bit build) would
 // come out as the most negative integer. A sample that is no number (silence
 // at an infinite volume) is silence.
-void Convert(const float* __restrict mix, size_t count, int16_t* __restrict out) {
+inline void ConvertLoop(const float* __restrict mix, size_t count, int16_t* __restrict out) {
     for (size_t i = 0; i < count; ++i) {
         const float value = mix[i] == mix[i] ? mix[i] : 0.0f;
         float held = std::isless(value, 32767.0f) ? value : 32767.0f;
         held = std::isgreater(held, -32768.0f) ? held : -32768.0f;
         out[i] = int16_t(int32_t((held + kRoundingShift) - kRoundingShift));
     }
+}
+
+// Both loops as the compiler vectorises them for SSE2, and for AVX2 where
+// the decks use it too (UseWideVectors): integer and compare operations and
+// one rounding each, so either gives the same samples and counts.
+void Measure(const float* __restrict mix, size_t count, MixStats& stats) { MeasureLoop(mix, count, stats); }
+void Convert(const float* __restrict mix, size_t count, int16_t* __restrict out) { ConvertLoop(mix, count, out); }
+__attribute__((target("avx2"))) void MeasureWide(const float* __restrict mix, size_t count, MixStats& stats) {
+    MeasureLoop(mix, count, stats);
+}
+__attribute__((target("avx2"))) void ConvertWide(const float* __restrict mix, size_t count, int16_t* __restrict out) {
+    ConvertLoop(mix, count, out);
 }
 
 }  // namespace
@@ -241,6 +253,20 @@ int64_t MixingCore::estimatedRemainingMs() const {
 
 // --- Mixing
 
+DeckGains MixingCore::GainsOf(Deck& deck, int32_t channels) {
+    auto& law = deck.law;
+    // Compared as bits, so that a volume that is no number is worked out
+    // each time rather than never.
+    if (std::memcmp(&law.volume, &deck.volume, sizeof(float)) != 0 ||
+        std::memcmp(&law.pan, &deck.pan, sizeof(float)) != 0 || law.channels != channels) {
+        law.volume = deck.volume;
+        law.pan = deck.pan;
+        law.channels = channels;
+        law.gains = PanGains(deck.volume, deck.pan, channels);
+    }
+    return law.gains;
+}
+
 void MixingCore::Render(int16_t* out, size_t frames) {
     GiveBackIdleDecks();
     while (frames > 0) {
@@ -253,13 +279,14 @@ void MixingCore::Render(int16_t* out, size_t frames) {
             const StreamRecord& stream = *deck.stream;
             const double step = double(stream.sampleRate) * double(deck.frequency) / double(kOutputRate);
             const size_t produced = deck.voice.MixInto(*deck.stream, mix_.data(), block, step,
-                                                       PanGains(deck.volume, deck.pan, stream.channels), window_);
+                                                       GainsOf(deck, stream.channels), window_);
             if (produced > 0) stats_.soundEndFrame = std::max(stats_.soundEndFrame, stats_.framesRendered + produced);
             if (deck.voice.exhausted()) EndDeck(deck);
         }
         stats_.mostAtOnce = std::max(stats_.mostAtOnce, playing);
-        Measure(mix_.data(), 2 * block, stats_);
-        Convert(mix_.data(), 2 * block, out);
+        const bool wide = UsingWideVectors();
+        (wide ? MeasureWide : Measure)(mix_.data(), 2 * block, stats_);
+        (wide ? ConvertWide : Convert)(mix_.data(), 2 * block, out);
         stats_.framesRendered += block;
         out += 2 * block;
         frames -= block;

@@ -81,7 +81,16 @@ private:
         float frequency = 1.0f;
         bool everPlayed = false;
         DeckVoice voice;
+        // The pan law's gains for the volume, pan and channels they were
+        // worked out for: a deck's settings change far less often than blocks
+        // are mixed, and the law takes two sines.
+        struct {
+            float volume = 0.0f, pan = 0.0f;
+            int32_t channels = 0;
+            DeckGains gains{0.0f, 0.0f};
+        } law;
     };
+    static DeckGains GainsOf(Deck& deck, int32_t channels);
     Deck* DeckAt(int32_t deck);
     void LogDeckCall(const char* call, int32_t deck, std::vector<float> floats, std::string error = {});
     void EndDeck(Deck& deck);
