@@ -125,6 +125,19 @@ void MixContiguous(const float* __restrict source, size_t frames, float* __restr
     }
 }
 
+// Frames `from` to `frames` of 16-bit frames, one at a time: what is left
+// after the vector loops below (inlined into each, in its instruction set).
+template <bool kStereo>
+inline void MixRest16(const uint8_t* __restrict bytes, size_t from, size_t frames, float* __restrict mix,
+                      DeckGains gains) {
+    for (size_t i = from; i < frames; ++i) {
+        const float left = Signed16At(bytes + (kStereo ? 4 * i : 2 * i));
+        const float right = kStereo ? Signed16At(bytes + 4 * i + 2) : left;
+        mix[2 * i] += left * gains.left;
+        mix[2 * i + 1] += right * gains.right;
+    }
+}
+
 // The same from 16-bit frames as the stream delivered them, converting each
 // sample as it is read: most sounds come so, and the loop then touches their
 // samples once. Eight samples at a time in SSE registers (x86 is little-endian,
@@ -154,12 +167,7 @@ void MixContiguous16(const uint8_t* __restrict bytes, size_t frames, float* __re
             addTo(out + 12, _mm_unpackhi_ps(high, high));
         }
     }
-    for (; i < frames; ++i) {
-        const float left = Signed16At(bytes + (kStereo ? 4 * i : 2 * i));
-        const float right = kStereo ? Signed16At(bytes + 4 * i + 2) : left;
-        mix[2 * i] += left * gains.left;
-        mix[2 * i + 1] += right * gains.right;
-    }
+    MixRest16<kStereo>(bytes, i, frames, mix, gains);
 }
 
 // Frames at any other step, from `position` (32.32) on; each frame is
@@ -195,8 +203,7 @@ void MixStepping(const float* __restrict data, uint64_t position, uint64_t step,
 
 // The same eight frames at a time in AVX2 registers, where the processor has
 // them (UseWideVectors). The same conversion, multiply and add in each lane,
-// no fused multiply-add: the same sums to the bit. The frames left over take
-// the scalar loop here, in this function's own instruction set.
+// no fused multiply-add: the same sums to the bit.
 template <bool kStereo>
 __attribute__((target("avx2"))) void MixContiguous16Wide(const uint8_t* __restrict bytes, size_t frames,
                                                          float* __restrict mix, DeckGains gains) {
@@ -221,12 +228,7 @@ __attribute__((target("avx2"))) void MixContiguous16Wide(const uint8_t* __restri
         _mm256_storeu_ps(out, _mm256_add_ps(_mm256_loadu_ps(out), _mm256_mul_ps(first, gain)));
         _mm256_storeu_ps(out + 8, _mm256_add_ps(_mm256_loadu_ps(out + 8), _mm256_mul_ps(second, gain)));
     }
-    for (; i < frames; ++i) {
-        const float left = Signed16At(bytes + (kStereo ? 4 * i : 2 * i));
-        const float right = kStereo ? Signed16At(bytes + 4 * i + 2) : left;
-        mix[2 * i] += left * gains.left;
-        mix[2 * i + 1] += right * gains.right;
-    }
+    MixRest16<kStereo>(bytes, i, frames, mix, gains);
 }
 
 // float(x) of each lane read as an unsigned 32-bit number, rounded as that
