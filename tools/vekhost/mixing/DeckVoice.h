@@ -29,7 +29,7 @@ struct DeckGains {
 DeckGains PanGains(float volume, float pan, int32_t channels);
 
 // Whether the processor has AVX2, with which 16-bit decks at the output's
-// rate are mixed eight frames at a time (SSE2's four otherwise). Both give
+// rate are mixed twice as many frames a pass as with SSE2. Both give
 // the same samples; tests and benchmarks turn the wider loop off to check
 // and measure the other as well. It stays off where it is not available.
 bool WideVectorsAvailable();
@@ -73,7 +73,7 @@ private:
     std::vector<uint8_t> held_;
     size_t count_ = 0;
     size_t carry_ = 0;
-    // In source frames from frames_[0], as 32.32 fixed point: whole frames
+    // In source frames from the first held frame, as 32.32 fixed point: whole frames
     // and their fraction come out without any float-to-integer conversion.
     uint64_t position_ = 0;
     bool sourceEnded_ = false;
