@@ -1,6 +1,12 @@
 #include "advsound/Samples16.h"
 
 #include <cmath>
+#include <cstddef>
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <emmintrin.h>
+#define VEK_SAMPLES16_SSE2 1
+#endif
 
 namespace vek {
 
@@ -21,6 +27,41 @@ bool DecodesToFloat(const SF_INFO& info) {
     }
 }
 
+#if VEK_SAMPLES16_SSE2
+// Four floats at a time, each exactly as ClipToSample16: the product in
+// double is exact, NaN is made 0, the bounds are applied before rounding
+// (which rounds the same), and cvtpd2dq rounds in the current mode, which is
+// the mode nearbyint rounds in: to nearest, half to even.
+__attribute__((target("sse2"))) void ClipFourAtATime(const float* floats, int16_t* samples, size_t count) {
+    const __m128d scale = _mm_set1_pd(32767.0);
+    const __m128d lowest = _mm_set1_pd(-32768.0);
+    for (size_t i = 0; i + 4 <= count; i += 4) {
+        const __m128 four = _mm_loadu_ps(floats + i);
+        __m128d low = _mm_mul_pd(_mm_cvtps_pd(four), scale);
+        __m128d high = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(four, four)), scale);
+        low = _mm_and_pd(low, _mm_cmpord_pd(low, low));
+        high = _mm_and_pd(high, _mm_cmpord_pd(high, high));
+        low = _mm_max_pd(_mm_min_pd(low, scale), lowest);
+        high = _mm_max_pd(_mm_min_pd(high, scale), lowest);
+        const __m128i words = _mm_unpacklo_epi64(_mm_cvtpd_epi32(low), _mm_cvtpd_epi32(high));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(samples + i), _mm_packs_epi32(words, words));
+    }
+}
+
+// Always on x86-64; a 32-bit processor is asked once.
+bool HasSse2() {
+#if defined(__x86_64__)
+    return true;
+#else
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("sse2") != 0;
+    }();
+    return has;
+#endif
+}
+#endif
+
 // Floats are read in blocks of whole frames through this much stack.
 constexpr sf_count_t kFloatBlock = 4096;
 
@@ -33,7 +74,7 @@ sf_count_t ReadFloatsClipped(SNDFILE* file, int channels, int16_t* samples, sf_c
         const sf_count_t want = count - done < block ? count - done : block;
         const sf_count_t got = sf_read_float(file, floats, want);
         if (got <= 0) break;
-        for (sf_count_t i = 0; i < got; ++i) samples[done + i] = ClipToSample16(floats[i]);
+        ClipToSamples16(floats, samples + done, size_t(got));
         done += got;
     }
     return done;
@@ -47,6 +88,17 @@ int16_t ClipToSample16(float x) {
     if (scaled <= -32768.0) return -32768;
     if (scaled != scaled) return 0;
     return int16_t(scaled);
+}
+
+void ClipToSamples16(const float* floats, int16_t* samples, size_t count) {
+    size_t done = 0;
+#if VEK_SAMPLES16_SSE2
+    if (HasSse2()) {
+        ClipFourAtATime(floats, samples, count);
+        done = count - count % 4;
+    }
+#endif
+    for (; done < count; ++done) samples[done] = ClipToSample16(floats[done]);
 }
 
 sf_count_t ReadSamples16(SNDFILE* file, const SF_INFO& info, int16_t* samples, sf_count_t count) {

@@ -4,6 +4,7 @@
 
 #include <sndfile.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vek {
@@ -21,5 +22,9 @@ sf_count_t ReadSamples16(SNDFILE* file, const SF_INFO& info, int16_t* samples, s
 // NaN is 0. The product is exact in double, so every build, x87 or SSE,
 // rounds the same value.
 int16_t ClipToSample16(float x);
+// ClipToSample16 of each of `count` floats, four at a time with SSE2 where
+// the processor has it: one at a time, the rounding is a call into the C
+// library per sample, which cost a lossy file a fifth more than its decode.
+void ClipToSamples16(const float* floats, int16_t* samples, size_t count);
 
 }  // namespace vek

@@ -1,10 +1,15 @@
 // Decoding a whole file into 16-bit PCM in memory.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "Fixtures.h"
 #include "advsound/DecodedSound.h"
+#include "advsound/Samples16.h"
 #include "testing/CodecFixtures.h"
 
 namespace {
@@ -136,6 +141,47 @@ TEST(Decode, SoundsThatCannotBeHeldAreRefused) {
         sound.Decode(path.c_str());
         EXPECT_FALSE(sound.loaded) << c.why;
         EXPECT_EQ(sound.data, nullptr) << c.why;
+    }
+}
+
+// Lossy and float files are converted to 16 bits here, a block at a time.
+// Each sample is x * 32767 rounded to the nearest and held to full scale,
+// NaN silent; the block gives every sample as the one-sample rule does, at
+// every length and alignment (the vector loop's leftovers included).
+TEST(Samples16, FloatsAreScaledRoundedAndHeldToFullScale) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float x;
+        int16_t sample;
+    } cases[] = {
+        {0.0f, 0},         {-0.0f, 0},           {0.5f, 16384},      {-0.5f, -16384},     {0.1f, 3277},
+        {-0.1f, -3277},    {0.33333334f, 10922}, {0.7f, 22937},      {1.0f, 32767},       {-1.0f, -32767},
+        {1.0000001f, 32767}, {-1.0000001f, -32767}, {-1.00002f, -32768}, {-3e38f, -32768},  {3e38f, 32767},
+        {inf, 32767},      {-inf, -32768},       {1e-45f, 0},        {std::nanf(""), 0},  {-std::nanf(""), 0},
+    };
+    std::vector<float> floats;
+    std::vector<int16_t> expected;
+    for (const auto& c : cases) {
+        floats.push_back(c.x);
+        expected.push_back(c.sample);
+        EXPECT_EQ(vek::ClipToSample16(c.x), c.sample) << c.x;
+    }
+    std::vector<int16_t> block(floats.size());
+    vek::ClipToSamples16(floats.data(), block.data(), floats.size());
+    EXPECT_EQ(block, expected);
+
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> loud(-1.25f, 1.25f);
+    for (int i = 0; i < 4000; ++i) floats.push_back(loud(random));
+    for (size_t start : {0, 1, 2, 3}) {
+        for (size_t count = 0; count + start <= floats.size(); count += count < 16 ? 1 : 997) {
+            std::vector<int16_t> got(count + 1, 12345);
+            vek::ClipToSamples16(floats.data() + start, got.data(), count);
+            size_t wrong = 0;
+            for (size_t i = 0; i < count; ++i) wrong += got[i] != vek::ClipToSample16(floats[start + i]);
+            EXPECT_EQ(wrong, 0u) << "start " << start << ", count " << count;
+            EXPECT_EQ(got[count], 12345) << "nothing is written past the block";
+        }
     }
 }
 
