@@ -41,13 +41,12 @@ int64_t ClaimedBytesOf(int32_t lengthMs, int32_t bytesPerSecond) {
     return int64_t(bytes);
 }
 
-// The first room a capture takes; it doubles from there as bytes arrive.
-constexpr uint32_t kFirstCaptureRoom = 64 * 1024;
-
-// The memory a capture fills. It grows as the source delivers, never further
-// ahead than the block being read, so that a length the source only claims
-// (a 4 KB file whose header says 2 GB) sizes nothing; it never grows beyond
-// what the length allows. Room for the spare bytes is kept behind the data.
+// The memory a capture fills, never more than the length allows. An honest
+// sound is taken into one allocation that the reads write straight into; a
+// length the source only claims (a 4 KB file whose header says 2 GB) costs no
+// more than kCaptureRoomTakenOnTrust of room, mostly never touched. Room for
+// the spare bytes is kept behind the data. Every byte lent to a read holds
+// zero or what the source itself wrote, never what the memory held before.
 class CaptureBuffer {
 public:
     explicit CaptureBuffer(uint32_t limit) : limit_(limit) {}
@@ -55,14 +54,19 @@ public:
     CaptureBuffer& operator=(const CaptureBuffer&) = delete;
     ~CaptureBuffer() { heap::Free(data_); }
 
-    // Room for the first `bytes` of data, which never exceed the limit.
-    bool Reserve(uint32_t bytes) {
-        if (data_ != nullptr && bytes <= room_) return true;
-        const uint64_t doubled = std::max<uint64_t>(uint64_t(room_) * 2, kFirstCaptureRoom);
-        const uint32_t room = std::max(bytes, uint32_t(std::min<uint64_t>(doubled, limit_)));
-        return ResizeTo(room);
+    // Room for `ask` bytes at `at` (which never reach beyond the limit),
+    // cleared unless they are already; null when memory ran out.
+    uint8_t* Lend(uint32_t at, uint32_t ask) {
+        const uint32_t end = at + ask;
+        if (data_ == nullptr && !TakeFirstRoom(end)) return nullptr;
+        if (end > room_ && !ResizeTo(std::max(end, uint32_t(std::min<uint64_t>(uint64_t(room_) * 2, limit_)))))
+            return nullptr;
+        if (end > zeroed_) {
+            std::memset(data_ + at, 0, ask);
+            zeroed_ = end;
+        }
+        return data_ + at;
     }
-    uint8_t* At(uint32_t offset) { return data_ + offset; }
 
     // The block for the sound: `size` bytes of data and zero spare bytes
     // behind them, nothing more. When cutting the block fails it stays as
@@ -76,8 +80,16 @@ public:
     }
 
 private:
-    // New room is not cleared here: each block is cleared as it is lent to a
-    // read (Pull), and nothing beyond the blocks read is ever kept.
+    bool TakeFirstRoom(uint32_t bytes) {
+        const uint32_t room = std::max(bytes, std::min(limit_, kCaptureRoomTakenOnTrust));
+        data_ = static_cast<uint8_t*>(heap::AllocateZeroed(size_t(room) + kCaptureSpareBytes));
+        if (data_ == nullptr) return false;
+        room_ = zeroed_ = room;
+        return true;
+    }
+
+    // Room grown or cut; what it gains is not cleared here but block by
+    // block as it is lent (Lend), and nothing beyond the blocks lent is kept.
     bool ResizeTo(uint32_t room) {
         void* resized = heap::Resize(data_, size_t(room) + kCaptureSpareBytes);
         if (resized == nullptr) return false;
@@ -87,7 +99,8 @@ private:
     }
 
     uint8_t* data_ = nullptr;
-    uint32_t room_ = 0;  // data bytes, the spare bytes not counted
+    uint32_t room_ = 0;    // data bytes, the spare bytes not counted
+    uint32_t zeroed_ = 0;  // the bytes before this were zero when first lent
     const uint32_t limit_;
 };
 
@@ -101,10 +114,9 @@ int64_t Pull(StreamRecord& stream, CaptureBuffer& buffer, uint32_t size) {
     uint32_t at = 0;
     while (remaining != 0) {
         const uint32_t ask = std::min(remaining, kCapturePullBlock);
-        if (!buffer.Reserve(at + ask)) return -1;
-        // What a read does not write stays silence, not whatever the memory held.
-        std::memset(buffer.At(at), 0, ask);
-        const int32_t got = stream.read(int32_t(ask), buffer.At(at), &stream);
+        uint8_t* block = buffer.Lend(at, ask);
+        if (block == nullptr) return -1;
+        const int32_t got = stream.read(int32_t(ask), block, &stream);
         if (got <= 0) break;
         const uint32_t taken = std::min(uint32_t(got), ask);
         at += taken;

@@ -16,6 +16,10 @@ namespace vek {
 constexpr uint32_t kCapturePullBlock = 576;
 // Zero bytes kept after a captured sound's data.
 constexpr uint32_t kCaptureSpareBytes = 1024;
+// A claimed length is taken on trust up to this many bytes (three minutes of
+// 44.1 kHz stereo 16-bit): the capture's first room, zeroed, holds the claim
+// up to here, and grows beyond it only as bytes arrive.
+constexpr uint32_t kCaptureRoomTakenOnTrust = 32 * 1024 * 1024;
 
 struct CapturedSound {
     bool opened = false;         // what the stream's open answered, for telling why nothing came
@@ -49,8 +53,9 @@ enum class CaptureOutcome {
 // `core` as the core that hears its errors, opens it and pulls it into
 // memory in blocks of kCapturePullBlock bytes until it ends or has delivered
 // what its length claims, then closes and releases it. The claimed length
-// bounds the pull but sizes no memory: the memory grows as bytes arrive, and
-// what is kept is exactly the whole frames delivered. `sound` holds the
+// bounds the pull and sizes the first room up to kCaptureRoomTakenOnTrust;
+// beyond that the memory grows as bytes arrive. What is kept is exactly the
+// whole frames delivered. `sound` holds the
 // format and the counts whatever the outcome, and data only when captured.
 CaptureOutcome CaptureThrough(EngineerRecord* engineer, const char* fileName, AudioCore* core,
                               CapturedSound& sound);

@@ -172,8 +172,9 @@ TEST(SoundCacheAdd, PullStopsWhereTheSourceStops) {
 
 // A length is only a claim: a 4 KB file whose header says 2 GB, or whose
 // byte rate of 1 turns 4000 bytes into 4,000,000 ms, is captured as the 4000
-// bytes it delivers, and memory follows what arrives, not what was claimed.
-TEST(SoundCacheAdd, AClaimedLengthSizesNoMemory) {
+// bytes it delivers, and the claim is trusted for no more room than
+// kCaptureRoomTakenOnTrust.
+TEST(SoundCacheAdd, AClaimedLengthIsTrustedOnlySoFar) {
     struct Case {
         const char* name;
         int32_t lengthMs, sampleRate, bits, channels;
@@ -195,15 +196,16 @@ TEST(SoundCacheAdd, AClaimedLengthSizesNoMemory) {
         EXPECT_EQ(sound->dataSize, c.delivered - c.delivered % frame) << c.name;
         EXPECT_EQ(std::memcmp(sound->data, bench.source.behaviour.bytes.data(), sound->dataSize), 0) << c.name;
         ExpectSpareZerosAndNothingMore(*sound);
-        EXPECT_LE(heap.Now().largest, 64u * 1024 + vek::kCaptureSpareBytes) << c.name << ": no more than one first room";
+        EXPECT_LE(heap.Now().largest, vek::kCaptureRoomTakenOnTrust + vek::kCaptureSpareBytes)
+            << c.name << ": no more than the room taken on trust";
         EXPECT_EQ(heap.Outstanding(), 4) << c.name << ": the node, the sound, its data and the index's first table";
         EXPECT_EQ(vek::testing::HeapBlockSize(sound->data), sound->dataSize + vek::kCaptureSpareBytes)
             << c.name << ": the kept block holds what was captured";
     }
 }
 
-// A long honest sound grows its memory as it arrives, in the same 576-byte
-// reads, and keeps exactly its bytes.
+// A long honest sound is pulled in the same 576-byte reads straight into one
+// block of its claimed size, and keeps exactly its bytes.
 TEST(SoundCacheAdd, ALongSoundIsCapturedWhole) {
     CaptureBench bench;
     bench.source.behaviour.bytes = Pattern(1764000);
@@ -212,6 +214,7 @@ TEST(SoundCacheAdd, ALongSoundIsCapturedWhole) {
     DecodedSound* sound = bench.cache.Add("long", "f", &bench.core, nullptr);
     ASSERT_NE(sound, nullptr);
     ASSERT_EQ(sound->dataSize, 1764000u);
+    EXPECT_EQ(heap.Now().largest, 1764000u + vek::kCaptureSpareBytes);
     EXPECT_EQ(std::memcmp(sound->data, bench.source.behaviour.bytes.data(), 1764000), 0);
     ExpectSpareZerosAndNothingMore(*sound);
     const std::vector<int32_t> reads = ReadSizes(bench.source.log);
@@ -234,17 +237,18 @@ TEST(SoundCacheAdd, AnAnswerLargerThanTheAskCountsAsTheAsk) {
     EXPECT_EQ(std::memcmp(sound->data, bench.source.behaviour.bytes.data(), 2000), 0);
     EXPECT_EQ(std::vector<uint8_t>(sound->data + 2000, sound->data + 2304), std::vector<uint8_t>(304, 0));
     ExpectSpareZerosAndNothingMore(*sound);
-    EXPECT_LE(heap.Now().largest, 64u * 1024 + vek::kCaptureSpareBytes);
+    EXPECT_LE(heap.Now().largest, 1000000u + vek::kCaptureSpareBytes) << "no more than the claim";
 }
 
 // Each allocation of an Add, failing in turn, through a source whose sound
-// outgrows the first room: either the Add fails and leaves the cache, the
-// heap and the source as they were, or (when only cutting the block to size
-// failed) it succeeds with the whole sound. The next Add works.
+// outgrows the room taken on trust and then delivers less than it claimed:
+// either the Add fails and leaves the cache, the heap and the source as they
+// were, or (when only cutting the block to size failed) it succeeds with the
+// whole sound. The next Add works.
 TEST(SoundCacheAdd, AnAllocationThatFailsLeavesTheCacheAsItWas) {
+    constexpr uint32_t kDelivered = vek::kCaptureRoomTakenOnTrust + 200000;
     CaptureBench bench;
-    bench.source.behaviour.bytes = Pattern(200000);
-    bench.source.behaviour.lengthMs = 1200;  // 211680 bytes expected, 200000 delivered
+    bench.source.behaviour = {Pattern(kDelivered), 1000, 8, 1, int32_t(kDelivered + 11680)};  // bytes = ms
     ASSERT_NE(bench.cache.Add("old", "f", &bench.core, nullptr), nullptr);
     SoundCacheNode* head = bench.cache.head;
     uint64_t succeeded = 0;
@@ -259,12 +263,12 @@ TEST(SoundCacheAdd, AnAllocationThatFailsLeavesTheCacheAsItWas) {
         }
         ++succeeded;
         head = bench.cache.head;
-        EXPECT_EQ(sound->dataSize, 200000u) << failing;
-        EXPECT_EQ(std::memcmp(sound->data, bench.source.behaviour.bytes.data(), 200000), 0) << failing;
+        EXPECT_EQ(sound->dataSize, kDelivered) << failing;
+        EXPECT_EQ(std::memcmp(sound->data, bench.source.behaviour.bytes.data(), kDelivered), 0) << failing;
         EXPECT_EQ(heap.Outstanding(), 3) << failing;
     });
-    // The node, the sound, the first room, two doublings, the cut to size.
-    EXPECT_EQ(failed, 6u);
+    // The node, the sound, the first room, its growth to the claim, the cut to size.
+    EXPECT_EQ(failed, 5u);
     EXPECT_EQ(succeeded, 2u) << "a failed cut keeps the larger block; the last run fails nothing";
     DecodedSound* sound = bench.cache.Add("after", "f", &bench.core, nullptr);
     ASSERT_NE(sound, nullptr);
