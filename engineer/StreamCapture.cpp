@@ -72,7 +72,8 @@ public:
     // behind them, nothing more. When cutting the block fails it stays as
     // large as it was, which holds the data all the same.
     uint8_t* HandOver(uint32_t size) {
-        if ((data_ == nullptr || size != room_) && !ResizeTo(size) && data_ == nullptr) return nullptr;
+        if ((data_ == nullptr || size != room_) && !MoveToBlockOfItsOwn(size) && !ResizeTo(size) && data_ == nullptr)
+            return nullptr;
         std::memset(data_ + size, 0, kCaptureSpareBytes);
         uint8_t* data = data_;
         data_ = nullptr;
@@ -85,6 +86,21 @@ private:
         data_ = static_cast<uint8_t*>(heap::AllocateZeroed(size_t(room) + kCaptureSpareBytes));
         if (data_ == nullptr) return false;
         room_ = zeroed_ = room;
+        return true;
+    }
+
+    // Data that fills less than half its room is copied into a block of its
+    // own size rather than cut in place: a heap may keep the address space of
+    // a large block it cuts, and a 32-bit game that caches sounds whose
+    // lengths claimed far more than they held would run out of it.
+    bool MoveToBlockOfItsOwn(uint32_t size) {
+        if (data_ == nullptr || size >= room_ / 2) return false;
+        auto* block = static_cast<uint8_t*>(heap::Allocate(size_t(size) + kCaptureSpareBytes));
+        if (block == nullptr) return false;
+        std::memcpy(block, data_, size);
+        heap::Free(data_);
+        data_ = block;
+        room_ = zeroed_ = size;
         return true;
     }
 

@@ -93,6 +93,7 @@ HeapCounts HeapWatch::Now() const {
     now.allocations -= start_.allocations;
     now.frees -= start_.frees;
     now.failures -= start_.failures;
+    now.deepCuts -= start_.deepCuts;
     now.liveBytes -= start_.liveBytes;
     now.liveBlocks -= start_.liveBlocks;
     now.largest = g_largestSinceWatch;
@@ -138,6 +139,7 @@ void* Resize(void* block, size_t size) {
     moved->size = size;
     NoteFree(old);
     NoteAllocation(size);
+    if (size < old / 2) ++g_totals.deepCuts;
     return moved + 1;
 }
 

@@ -17,6 +17,7 @@ struct HeapCounts {
     size_t largest = 0;        // the largest block asked for
     size_t liveBytes = 0;      // bytes in blocks not given back
     size_t liveBlocks = 0;
+    uint64_t deepCuts = 0;     // Resizes that left a block less than half its size (a heap may keep the rest's address space)
 };
 
 // The counts since the process started.

@@ -201,6 +201,7 @@ TEST(SoundCacheAdd, AClaimedLengthIsTrustedOnlySoFar) {
         EXPECT_EQ(heap.Outstanding(), 4) << c.name << ": the node, the sound, its data and the index's first table";
         EXPECT_EQ(vek::testing::HeapBlockSize(sound->data), sound->dataSize + vek::kCaptureSpareBytes)
             << c.name << ": the kept block holds what was captured";
+        EXPECT_EQ(heap.Now().deepCuts, 0u) << c.name << ": the data is moved out of the room, not cut out of it";
     }
 }
 
@@ -246,33 +247,47 @@ TEST(SoundCacheAdd, AnAnswerLargerThanTheAskCountsAsTheAsk) {
 // were, or (when only cutting the block to size failed) it succeeds with the
 // whole sound. The next Add works.
 TEST(SoundCacheAdd, AnAllocationThatFailsLeavesTheCacheAsItWas) {
-    constexpr uint32_t kDelivered = vek::kCaptureRoomTakenOnTrust + 200000;
-    CaptureBench bench;
-    bench.source.behaviour = {Pattern(kDelivered), 1000, 8, 1, int32_t(kDelivered + 11680)};  // bytes = ms
-    ASSERT_NE(bench.cache.Add("old", "f", &bench.core, nullptr), nullptr);
-    SoundCacheNode* head = bench.cache.head;
-    uint64_t succeeded = 0;
-    const uint64_t failed = vek::testing::ForEachFailingAllocation([&](uint64_t failing) {
-        const HeapWatch heap;
-        DecodedSound* sound = bench.cache.Add("new", "f", &bench.core, nullptr);
-        EXPECT_EQ(bench.source.liveStreams, 0) << failing;
-        if (sound == nullptr) {
-            EXPECT_EQ(bench.cache.head, head) << failing;
-            EXPECT_EQ(heap.Outstanding(), 0) << failing;
-            return;
-        }
-        ++succeeded;
-        head = bench.cache.head;
-        EXPECT_EQ(sound->dataSize, kDelivered) << failing;
-        EXPECT_EQ(std::memcmp(sound->data, bench.source.behaviour.bytes.data(), kDelivered), 0) << failing;
-        EXPECT_EQ(heap.Outstanding(), 3) << failing;
-    });
-    // The node, the sound, the first room, its growth to the claim, the cut to size.
-    EXPECT_EQ(failed, 5u);
-    EXPECT_EQ(succeeded, 2u) << "a failed cut keeps the larger block; the last run fails nothing";
-    DecodedSound* sound = bench.cache.Add("after", "f", &bench.core, nullptr);
-    ASSERT_NE(sound, nullptr);
-    ExpectSpareZerosAndNothingMore(*sound);
+    struct Case {
+        const char* name;
+        uint32_t delivered;
+        int32_t lengthMs;  // 8-bit mono at 1000 Hz: bytes = ms
+        uint64_t failed;
+    };
+    const Case cases[] = {
+        // The node, the sound, the first room, its growth to the claim, the cut to size.
+        {"grown beyond the room taken on trust", vek::kCaptureRoomTakenOnTrust + 200000,
+         int32_t(vek::kCaptureRoomTakenOnTrust + 211680), 5},
+        // The node, the sound, the first room, the block of the data's own size
+        // (when that fails, the room is cut to size instead).
+        {"a claim far beyond the data", 4000, 0x7FFFFFFF, 4},
+    };
+    for (const Case& c : cases) {
+        CaptureBench bench;
+        bench.source.behaviour = {Pattern(c.delivered), 1000, 8, 1, c.lengthMs};
+        ASSERT_NE(bench.cache.Add("old", "f", &bench.core, nullptr), nullptr) << c.name;
+        SoundCacheNode* head = bench.cache.head;
+        uint64_t succeeded = 0;
+        const uint64_t failed = vek::testing::ForEachFailingAllocation([&](uint64_t failing) {
+            const HeapWatch heap;
+            DecodedSound* sound = bench.cache.Add("new", "f", &bench.core, nullptr);
+            EXPECT_EQ(bench.source.liveStreams, 0) << c.name << failing;
+            if (sound == nullptr) {
+                EXPECT_EQ(bench.cache.head, head) << c.name << failing;
+                EXPECT_EQ(heap.Outstanding(), 0) << c.name << failing;
+                return;
+            }
+            ++succeeded;
+            head = bench.cache.head;
+            EXPECT_EQ(sound->dataSize, c.delivered) << c.name << failing;
+            EXPECT_EQ(std::memcmp(sound->data, bench.source.behaviour.bytes.data(), c.delivered), 0) << c.name << failing;
+            EXPECT_EQ(heap.Outstanding(), 3) << c.name << failing;
+        });
+        EXPECT_EQ(failed, c.failed) << c.name;
+        EXPECT_EQ(succeeded, 2u) << c.name << ": a failed cut keeps a larger block; the last run fails nothing";
+        DecodedSound* sound = bench.cache.Add("after", "f", &bench.core, nullptr);
+        ASSERT_NE(sound, nullptr) << c.name;
+        ExpectSpareZerosAndNothingMore(*sound);
+    }
 }
 
 // Every way a capture can fail leaves the cache as it was, releases the
