@@ -285,7 +285,9 @@ TEST(MixingCore, InterpolationAtAnyStepIsTheSinglePrecisionReference) {
     const Case cases[] = {{22050, 2, 1.0f}, {30011, 1, 1.0f}, {44100, 2, 0.731f}, {8000, 1, 1.37f}, {48000, 2, 1.1f}};
     std::vector<int16_t> samples(2 * 700);
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(std::lrint(9000.0 * std::sin(double(i) * 0.37)));
+    for (bool wide : VectorWidths())
     for (const Case& c : cases) {
+        const WidthInUse width(wide);
         MemoryStreams streams;
         MemoryStream& source = streams.Add(c.rate, 16, c.channels, Samples16(samples));
         MixingCore core(1);

@@ -170,14 +170,25 @@ void MixContiguous16(const uint8_t* __restrict bytes, size_t frames, float* __re
     MixRest16<kStereo>(bytes, i, frames, mix, gains);
 }
 
+// The working samples of a run, read where they lie: converted floats, or
+// 16-bit frames as the stream delivered them (the same values).
+struct ConvertedSamples {
+    const float* __restrict data;
+    float operator[](size_t i) const { return data[i]; }
+};
+struct HeldSamples16 {
+    const uint8_t* __restrict bytes;
+    float operator[](size_t i) const { return Signed16At(bytes + 2 * i); }
+};
+
 // Frames at any other step, from `position` (32.32) on; each frame is
 // followed by its successor in `data`. A whole-frame step never needs the
-// interpolation. The interpolating steps go two output frames at a time
-// (MixInterpolated); this loop takes the frame left over, and whole-frame
+// interpolation. The interpolating steps go four output frames at a time
+// (MixInterpolated); this loop takes the frames left over, and whole-frame
 // steps.
-template <bool kStereo, bool kInterpolate>
-void MixStepping(const float* __restrict data, uint64_t position, uint64_t step, size_t frames,
-                 float* __restrict mix, DeckGains gains) {
+template <bool kStereo, bool kInterpolate, typename Samples>
+void MixStepping(Samples data, uint64_t position, uint64_t step, size_t frames, float* __restrict mix,
+                 DeckGains gains) {
     for (size_t i = 0; i < frames; ++i, position += step) {
         const size_t index = size_t(position >> 32);
         float left, right;
@@ -231,52 +242,124 @@ __attribute__((target("avx2"))) void MixContiguous16Wide(const uint8_t* __restri
     MixRest16<kStereo>(bytes, i, frames, mix, gains);
 }
 
-// float(x) of each lane read as an unsigned 32-bit number, rounded as that
-// conversion rounds: both 16-bit halves convert exactly, and their sum is
-// rounded once. (The 32-bit builds have no instruction for it: the compiler
-// goes through the x87 unit and memory, which made the loop five times
-// slower there.)
-__m128 UnsignedToFloat(__m128i x) {
-    const __m128 high = _mm_cvtepi32_ps(_mm_srli_epi32(x, 16));
-    const __m128 low = _mm_cvtepi32_ps(_mm_and_si128(x, _mm_set1_epi32(0xFFFF)));
-    return _mm_add_ps(_mm_mul_ps(high, _mm_set1_ps(65536.0f)), low);
+// Two frames, each followed by its successor, from the converted floats:
+// a frame and its successor lie side by side, so one unaligned load brings
+// both (stereo: left, right, next left, next right; mono: an 8-byte load
+// for each output frame). `from` gets the frames, `to` their successors.
+template <bool kStereo>
+inline void FramePairs(ConvertedSamples samples, size_t a, size_t b, __m128& from, __m128& to) {
+    const float* data = samples.data;
+    if (kStereo) {
+        const __m128 first = _mm_loadu_ps(data + 2 * a);
+        const __m128 second = _mm_loadu_ps(data + 2 * b);
+        from = _mm_movelh_ps(first, second);
+        to = _mm_movehl_ps(second, first);
+    } else {
+        __m128 pairs = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(data + a));
+        pairs = _mm_loadh_pi(pairs, reinterpret_cast<const __m64*>(data + b));
+        from = _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(2, 2, 0, 0));
+        to = _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(3, 3, 1, 1));
+    }
 }
 
-// The interpolation two output frames at a time in SSE registers. The
-// compiler cannot vectorise the scalar loop well (SSE2 has no gather), but a
-// frame and its successor lie side by side: one unaligned load brings both
-// (stereo: left, right, next left, next right; mono: two 8-byte loads for the
-// two output frames). Every lane does the scalar loop's operations in its
-// order (subtract, multiply, add, then times the gain and added to the mix),
-// all in single precision without fused multiply-adds, so every build's
-// samples are the scalar loop's to the bit.
+// The same straight from 16-bit frames: 8 bytes (stereo) or 4 (mono) hold a
+// frame and its successor, and each sample converts exactly, so no converted
+// copy of the run is made first.
 template <bool kStereo>
-void MixInterpolated(const float* __restrict data, uint64_t position, uint64_t step, size_t frames,
-                     float* __restrict mix, DeckGains gains) {
+inline void FramePairs(HeldSamples16 samples, size_t a, size_t b, __m128& from, __m128& to) {
+    const auto widened = [](__m128i values) {  // each 16-bit sample as a float, with its sign
+        return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(values, values), 16));
+    };
+    if (kStereo) {
+        const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples.bytes + 4 * a));
+        const __m128i second = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples.bytes + 4 * b));
+        const __m128 firstPair = widened(first), secondPair = widened(second);
+        from = _mm_movelh_ps(firstPair, secondPair);
+        to = _mm_movehl_ps(secondPair, firstPair);
+    } else {
+        int32_t first, second;
+        std::memcpy(&first, samples.bytes + 2 * a, sizeof first);
+        std::memcpy(&second, samples.bytes + 2 * b, sizeof second);
+        const __m128 pairs = widened(_mm_unpacklo_epi32(_mm_cvtsi32_si128(first), _mm_cvtsi32_si128(second)));
+        from = _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(2, 2, 0, 0));
+        to = _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(3, 3, 1, 1));
+    }
+}
+
+// The fractions of four positions (the low 32 bits of each, as unsigned
+// numbers) as the scalar loop's float(uint32_t(position)) * kFractionScale:
+// both 16-bit halves convert exactly and are scaled by powers of two, and
+// their sum is rounded once, as the one conversion rounds. (The 32-bit
+// builds have no instruction for an unsigned conversion: the compiler goes
+// through the x87 unit and memory, which made the loop five times slower.)
+inline __m128 FractionsOf(__m128i low32) {
+    const __m128 high = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(low32, 16)), _mm_set1_ps(65536.0f * kFractionScale));
+    const __m128 low = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(low32, _mm_set1_epi32(0xFFFF))),
+                                  _mm_set1_ps(kFractionScale));
+    return _mm_add_ps(high, low);
+}
+
+// Two output frames from the frames at `a` and `b` and their successors.
+template <bool kStereo, typename Samples>
+inline void MixTwo(Samples data, size_t a, size_t b, __m128 fraction, __m128 gain, float* __restrict out) {
+    __m128 from, to;
+    FramePairs<kStereo>(data, a, b, from, to);
+    const __m128 value = _mm_add_ps(from, _mm_mul_ps(_mm_sub_ps(to, from), fraction));
+    _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), _mm_mul_ps(value, gain)));
+}
+
+// The interpolation four output frames at a time in SSE registers. The
+// compiler cannot vectorise the scalar loop well (SSE2 has no gather), but
+// FramePairs brings each frame with its successor. The positions' low 32
+// bits step on in one vector (they wrap as the positions carry into the
+// frame index). Every lane does the scalar loop's operations in its order
+// (subtract, multiply, add, then times the gain and added to the mix), all in
+// single precision without fused multiply-adds, so every build's samples are
+// the scalar loop's to the bit.
+template <bool kStereo, typename Samples>
+__attribute__((always_inline)) inline void MixInterpolatedIn(Samples data, uint64_t position, uint64_t step,
+                                                             size_t frames, float* __restrict mix, DeckGains gains) {
     const __m128 gain = _mm_setr_ps(gains.left, gains.right, gains.left, gains.right);
+    const auto low32 = [](uint64_t p) { return int32_t(uint32_t(p)); };
+    __m128i fixedFractions = _mm_setr_epi32(low32(position), low32(position + step), low32(position + 2 * step),
+                                            low32(position + 3 * step));
+    const __m128i fourSteps = _mm_set1_epi32(low32(4 * step));
     size_t i = 0;
-    for (; i + 2 <= frames; i += 2) {
-        const uint64_t next = position + step;
-        __m128 from, to;
-        if (kStereo) {
-            const __m128 a = _mm_loadu_ps(data + 2 * size_t(position >> 32));
-            const __m128 b = _mm_loadu_ps(data + 2 * size_t(next >> 32));
-            from = _mm_movelh_ps(a, b);  // a's frame, b's frame
-            to = _mm_movehl_ps(b, a);    // their successors
-        } else {
-            __m128 pairs = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(data + size_t(position >> 32)));
-            pairs = _mm_loadh_pi(pairs, reinterpret_cast<const __m64*>(data + size_t(next >> 32)));
-            from = _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(2, 2, 0, 0));
-            to = _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(3, 3, 1, 1));
-        }
-        const __m128i fixedFraction = _mm_setr_epi32(int32_t(uint32_t(position)), int32_t(uint32_t(position)),
-                                                     int32_t(uint32_t(next)), int32_t(uint32_t(next)));
-        const __m128 fraction = _mm_mul_ps(UnsignedToFloat(fixedFraction), _mm_set1_ps(kFractionScale));
-        const __m128 value = _mm_add_ps(from, _mm_mul_ps(_mm_sub_ps(to, from), fraction));
-        _mm_storeu_ps(mix + 2 * i, _mm_add_ps(_mm_loadu_ps(mix + 2 * i), _mm_mul_ps(value, gain)));
-        position = next + step;
+    for (; i + 4 <= frames; i += 4) {
+        const __m128 fractions = FractionsOf(fixedFractions);
+        fixedFractions = _mm_add_epi32(fixedFractions, fourSteps);
+        const size_t a = size_t(position >> 32), b = size_t((position + step) >> 32);
+        const size_t c = size_t((position + 2 * step) >> 32), d = size_t((position + 3 * step) >> 32);
+        MixTwo<kStereo>(data, a, b, _mm_unpacklo_ps(fractions, fractions), gain, mix + 2 * i);
+        MixTwo<kStereo>(data, c, d, _mm_unpackhi_ps(fractions, fractions), gain, mix + 2 * i + 4);
+        position += 4 * step;
     }
     if (i < frames) MixStepping<kStereo, true>(data, position, step, frames - i, mix + 2 * i, gains);
+}
+
+template <bool kStereo, typename Samples>
+void MixInterpolated(Samples data, uint64_t position, uint64_t step, size_t frames, float* __restrict mix,
+                     DeckGains gains) {
+    MixInterpolatedIn<kStereo>(data, position, step, frames, mix, gains);
+}
+
+// The same loop where the processor has AVX2 (UseWideVectors): the same
+// operations, which the three-operand encoding does without the copies
+// between registers that the two-operand one needs.
+template <bool kStereo, typename Samples>
+__attribute__((target("avx2"))) void MixInterpolatedWide(Samples data, uint64_t position, uint64_t step,
+                                                         size_t frames, float* __restrict mix, DeckGains gains) {
+    MixInterpolatedIn<kStereo>(data, position, step, frames, mix, gains);
+}
+
+template <typename Samples>
+using Mixer = void (*)(Samples, uint64_t, uint64_t, size_t, float*, DeckGains);
+
+// The interpolating loop for the layout, at the width in use.
+template <typename Samples>
+Mixer<Samples> InterpolatingMixer(bool stereo) {
+    if (useWideVectors) return stereo ? MixInterpolatedWide<true, Samples> : MixInterpolatedWide<false, Samples>;
+    return stereo ? MixInterpolated<true, Samples> : MixInterpolated<false, Samples>;
 }
 
 // How many of `most` output frames, stepping from `position`, start on a
@@ -289,18 +372,27 @@ size_t FramesBelow(uint64_t position, uint64_t step, size_t limit, size_t most) 
 
 }  // namespace
 
-// Mixes `run` output frames from the deck's position on. The held frames the
-// run reads (with the successor of the last) are converted into `window`
-// first, except where 16-bit frames are played one for one.
+// Mixes `run` output frames from the deck's position on. 16-bit frames, the
+// layout most sounds come in, are read where they are held; the frames of
+// other layouts the run reads (with the successor of the last) are converted
+// into `window` first.
 void DeckVoice::MixRun(std::vector<float>& window, size_t run, uint64_t step, float* mix, DeckGains gains) const {
     const bool stereo = channels_ == 2;
     const size_t first = WholeFrames();
     const uint64_t offset = position_ - (uint64_t(first) << 32);
     const bool oneForOne = step == kOneFixedFrame && offset == 0;
-    if (oneForOne && layout_->bitsPerSample == 16) {
+    const bool interpolate = uint32_t(step) != 0 || uint32_t(offset) != 0;
+    if (layout_->bitsPerSample == 16 && oneForOne) {
         const auto mix16 = useWideVectors ? (stereo ? MixContiguous16Wide<true> : MixContiguous16Wide<false>)
                                           : (stereo ? MixContiguous16<true> : MixContiguous16<false>);
         mix16(HeldFrame(first), run, mix, gains);
+        return;
+    }
+    if (layout_->bitsPerSample == 16) {
+        const auto mixFrames = interpolate ? InterpolatingMixer<HeldSamples16>(stereo)
+                                           : stereo ? MixStepping<true, false, HeldSamples16>
+                                                    : MixStepping<false, false, HeldSamples16>;
+        mixFrames(HeldSamples16{HeldFrame(first)}, offset, step, run, mix, gains);
         return;
     }
     const size_t frames = oneForOne ? run : size_t((offset + uint64_t(run - 1) * step) >> 32) + 2;
@@ -311,10 +403,10 @@ void DeckVoice::MixRun(std::vector<float>& window, size_t run, uint64_t step, fl
         (stereo ? MixContiguous<true> : MixContiguous<false>)(window.data(), run, mix, gains);
         return;
     }
-    const bool interpolate = uint32_t(step) != 0 || uint32_t(offset) != 0;
-    const auto mixFrames = stereo ? (interpolate ? MixInterpolated<true> : MixStepping<true, false>)
-                                  : (interpolate ? MixInterpolated<false> : MixStepping<false, false>);
-    mixFrames(window.data(), offset, step, run, mix, gains);
+    const auto mixFrames = interpolate ? InterpolatingMixer<ConvertedSamples>(stereo)
+                                       : stereo ? MixStepping<true, false, ConvertedSamples>
+                                                : MixStepping<false, false, ConvertedSamples>;
+    mixFrames(ConvertedSamples{window.data()}, offset, step, run, mix, gains);
 }
 
 size_t DeckVoice::MixInto(StreamRecord& stream, float* mix, size_t frames, double step, DeckGains gains,
