@@ -41,6 +41,9 @@ int64_t ClaimedBytesOf(int32_t lengthMs, int32_t bytesPerSecond) {
     return int64_t(bytes);
 }
 
+// The first room of a capture whose claimed room cannot be had.
+constexpr uint32_t kModestFirstRoom = 64 * 1024;
+
 // The memory a capture fills, never more than the length allows. An honest
 // sound is taken into one allocation that the reads write straight into; a
 // length the source only claims (a 4 KB file whose header says 2 GB) costs no
@@ -81,8 +84,17 @@ public:
     }
 
 private:
+    // The room the claim asks for, up to the trust; when a block that large
+    // cannot be had (a 32-bit process short of address space), a modest one
+    // that grows as bytes arrive may still hold what the source delivers.
     bool TakeFirstRoom(uint32_t bytes) {
-        const uint32_t room = std::max(bytes, std::min(limit_, kCaptureRoomTakenOnTrust));
+        const uint32_t trusted = std::max(bytes, std::min(limit_, kCaptureRoomTakenOnTrust));
+        if (TakeZeroed(trusted)) return true;
+        const uint32_t modest = std::max(bytes, kModestFirstRoom);
+        return modest < trusted && TakeZeroed(modest);
+    }
+
+    bool TakeZeroed(uint32_t room) {
         data_ = static_cast<uint8_t*>(heap::AllocateZeroed(size_t(room) + kCaptureSpareBytes));
         if (data_ == nullptr) return false;
         room_ = zeroed_ = room;

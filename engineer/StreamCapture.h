@@ -53,10 +53,11 @@ enum class CaptureOutcome {
 // `core` as the core that hears its errors, opens it and pulls it into
 // memory in blocks of kCapturePullBlock bytes until it ends or has delivered
 // what its length claims, then closes and releases it. The claimed length
-// bounds the pull and sizes the first room up to kCaptureRoomTakenOnTrust;
-// beyond that the memory grows as bytes arrive. What is kept is exactly the
-// whole frames delivered. `sound` holds the
-// format and the counts whatever the outcome, and data only when captured.
+// bounds the pull and sizes the first room up to kCaptureRoomTakenOnTrust
+// (a smaller room when that much cannot be had); beyond it the memory grows
+// as bytes arrive. What is kept is exactly the whole frames delivered.
+// `sound` holds the format and the counts whatever the outcome, and data
+// only when captured.
 CaptureOutcome CaptureThrough(EngineerRecord* engineer, const char* fileName, AudioCore* core,
                               CapturedSound& sound);
 

@@ -251,15 +251,18 @@ TEST(SoundCacheAdd, AnAllocationThatFailsLeavesTheCacheAsItWas) {
         const char* name;
         uint32_t delivered;
         int32_t lengthMs;  // 8-bit mono at 1000 Hz: bytes = ms
-        uint64_t failed;
+        uint64_t failed, succeeded;
     };
+    // A failed first room is followed by a modest one that grows, so that
+    // run succeeds too; so does the run whose cut fails, and the last run,
+    // which fails nothing.
     const Case cases[] = {
         // The node, the sound, the first room, its growth to the claim, the cut to size.
         {"grown beyond the room taken on trust", vek::kCaptureRoomTakenOnTrust + 200000,
-         int32_t(vek::kCaptureRoomTakenOnTrust + 211680), 5},
+         int32_t(vek::kCaptureRoomTakenOnTrust + 211680), 5, 3},
         // The node, the sound, the first room, the block of the data's own size
         // (when that fails, the room is cut to size instead).
-        {"a claim far beyond the data", 4000, 0x7FFFFFFF, 4},
+        {"a claim far beyond the data", 4000, 0x7FFFFFFF, 4, 3},
     };
     for (const Case& c : cases) {
         CaptureBench bench;
@@ -283,7 +286,7 @@ TEST(SoundCacheAdd, AnAllocationThatFailsLeavesTheCacheAsItWas) {
             EXPECT_EQ(heap.Outstanding(), 3) << c.name << failing;
         });
         EXPECT_EQ(failed, c.failed) << c.name;
-        EXPECT_EQ(succeeded, 2u) << c.name << ": a failed cut keeps a larger block; the last run fails nothing";
+        EXPECT_EQ(succeeded, c.succeeded) << c.name;
         DecodedSound* sound = bench.cache.Add("after", "f", &bench.core, nullptr);
         ASSERT_NE(sound, nullptr) << c.name;
         ExpectSpareZerosAndNothingMore(*sound);
