@@ -29,9 +29,10 @@ struct DeckGains {
 DeckGains PanGains(float volume, float pan, int32_t channels);
 
 // Whether the processor has AVX2, with which 16-bit decks at the output's
-// rate are mixed twice as many frames a pass as with SSE2. Both give
-// the same samples; tests and benchmarks turn the wider loop off to check
-// and measure the other as well. It stays off where it is not available.
+// rate are mixed twice as many frames a pass as with SSE2, and the
+// interpolating loop runs in AVX2's encoding. Both give the same samples;
+// tests and benchmarks turn the wider loops off to check and measure the
+// others as well. It stays off where it is not available.
 bool WideVectorsAvailable();
 void UseWideVectors(bool use);
 bool UsingWideVectors();
