@@ -1,5 +1,5 @@
 # The project's commands. `make demo` and `make test` do all the set-up they need.
-.PHONY: all setup build host linux32 win32 memcheck release check-reproducible check-libsndfile test test-host test-linux32 test-win32 demo demo-win32 bench fuzz check-memory clean
+.PHONY: all setup build host linux32 win32 memcheck release check-reproducible check-release-sources check-libsndfile test test-host test-linux32 test-win32 demo demo-win32 bench fuzz check-memory clean
 
 all: build
 
@@ -40,6 +40,11 @@ release: win32
 # Two clean builds of the commit in two folders make the same bytes.
 check-reproducible: setup
 	@bash scripts/check-reproducible.sh
+
+# The release's SOURCES, unpacked into a new folder, rebuild its
+# libsndfile-1.dll offline, byte for byte: scripts/check-release-sources.sh.
+check-release-sources: release
+	@bash scripts/check-release-sources.sh
 
 # libsndfile's own test programs, built as the shipped DLL was, run in the
 # guest against dist/libsndfile-1.dll (about 20 minutes):

@@ -5,7 +5,11 @@
 # and LAME) as static libraries, then libsndfile itself, with our fixes from
 # cmake/patches/, and all of them linked into the one DLL.
 #
-#   cmake/build-libsndfile.sh OUTDIR
+#   cmake/build-libsndfile.sh [--sources DIR] OUTDIR
+#
+# The source packages are fetched with apt-get source, or with --sources taken
+# from DIR (the .dsc files and what they list, as the release's SOURCES folder
+# holds them), with no network: the one recipe either way.
 #
 # Result: OUTDIR/bin/libsndfile-1.dll, OUTDIR/lib/libsndfile.dll.a,
 # OUTDIR/include/sndfile.h, and for each source package built into the DLL
@@ -16,12 +20,18 @@
 # version of the script; each codec library is kept in OUTDIR/codecs/ once
 # built, so an interrupted build goes on where it stopped. libgcc is linked in
 # statically, so the DLL imports only Windows' own DLLs (checked before
-# installing). Build output goes to OUTDIR/build-libsndfile.log. Needs root
-# (apt-get source) and deb-src entries, both provided by scripts/setup.sh.
+# installing). Build output goes to OUTDIR/build-libsndfile.log. Fetching
+# needs deb-src entries (scripts/setup.sh adds them); --sources needs nothing
+# from the network.
 set -euo pipefail
 
+sources=""
+if [ $# -eq 3 ] && [ "$1" = --sources ]; then
+  sources=$(cd "$2" && pwd) || exit 2
+  shift 2
+fi
 if [ $# -ne 1 ]; then
-  echo "usage: $0 OUTDIR" >&2
+  echo "usage: $0 [--sources DIR] OUTDIR" >&2
   exit 2
 fi
 
@@ -40,7 +50,7 @@ fi
 
 triplet=i686-w64-mingw32
 for tool in "$triplet-gcc-posix" "$triplet-g++-posix" "$triplet-windres" "$triplet-objdump" \
-            "$triplet-dlltool" cmake make patch apt-get dpkg-source; do
+            "$triplet-dlltool" cmake make patch dpkg-source dpkg-parsechangelog; do
   command -v "$tool" >/dev/null || { echo "build-libsndfile: $tool not found (run scripts/setup.sh)" >&2; exit 1; }
 done
 
@@ -85,10 +95,10 @@ dsc_checksums() {
   sed -n '/^Checksums-Sha256:/,/^[^ ]/{s/^ \([0-9a-f]\{64\}\) [0-9]* \(.*\)$/\1  \2/p}' "$1"
 }
 
-# Unpacks a source package whose download apt-get gave up on only because an
-# upstream signature file (.asc) is missing from the archive: the .dsc came
-# from the signed index, the other files are checked against its sums, and
-# the package is laid out as dpkg-source does for the "3.0 (quilt)" format.
+# Unpacks a source package without the upstream signature file (.asc) that
+# its .dsc lists and Debian's archive no longer serves: the .dsc came from
+# the signed index, the other files are checked against its sums, and the
+# package is laid out as dpkg-source does for the "3.0 (quilt)" format.
 unpack_without_signature() {
   local dir=$1 dsc orig debian
   dsc=$(find "$dir" -maxdepth 1 -name '*.dsc' | head -n 1)
@@ -114,14 +124,43 @@ unpack_without_signature() {
   mv "$tree" "$dir/"
 }
 
+# The .dsc of source package PKG in folder DIR (its Source: field names it).
+dsc_of() {
+  local dir=$1 pkg=$2 dsc
+  for dsc in "$dir"/*.dsc; do
+    [ -f "$dsc" ] && grep -qx "Source: $pkg" "$dsc" && { echo "$dsc"; return 0; }
+  done
+  return 1
+}
+
+# Puts the files of Debian's source package PKG into DIR: from --sources'
+# folder (whatever of the .dsc's list it holds), or fetched by apt-get, which
+# gives up when one file is not served (the .asc above) after fetching the rest.
+fetch_source() {
+  local pkg=$1 dir=$2 dsc name
+  if [ -n "$sources" ]; then
+    dsc=$(dsc_of "$sources" "$pkg") || fail "finding the source package $pkg in $sources"
+    cp "$dsc" "$dir/"
+    for name in $(dsc_checksums "$dsc" | awk '{print $2}'); do
+      [ -f "$sources/$name" ] && cp "$sources/$name" "$dir/"
+    done
+    return 0
+  fi
+  echo "### apt-get source --download-only $pkg" >>"$log"
+  (cd "$dir" && apt-get source --download-only "$pkg") >>"$log" 2>&1 ||
+    echo "### apt-get source $pkg failed; what it fetched is checked against the .dsc's sums" >>"$log"
+}
+
 # Fetches and unpacks Debian's source package PKG; prints the unpacked tree.
 debian_source() {
-  local pkg=$1 dir=$work/src-$1
+  local pkg=$1 dir=$work/src-$1 dsc
   mkdir -p "$dir"
-  echo "### apt-get source $pkg" >>"$log"
-  if ! (cd "$dir" && apt-get source "$pkg") >>"$log" 2>&1; then
-    echo "### apt-get source $pkg failed; unpacking what it fetched against the .dsc's sums" >>"$log"
-    unpack_without_signature "$dir" >>"$log" 2>&1 || fail "fetching the source package $pkg"
+  fetch_source "$pkg" "$dir"
+  dsc=$(dsc_of "$dir" "$pkg") || fail "fetching the source package $pkg"
+  echo "### dpkg-source -x $(basename "$dsc")" >>"$log"
+  if ! (cd "$dir" && dpkg-source -x "$(basename "$dsc")") >>"$log" 2>&1; then
+    echo "### unpacking $pkg against the .dsc's sums, without the files it lacks" >>"$log"
+    unpack_without_signature "$dir" >>"$log" 2>&1 || fail "unpacking the source package $pkg"
   fi
   local tree
   tree=$(find "$dir" -mindepth 1 -maxdepth 1 -type d ! -name unpacked | head -n 1)
@@ -131,12 +170,18 @@ debian_source() {
 }
 
 # Keeps what the release ships of a source package: its files as fetched,
-# and its licence texts.
+# the names of those its .dsc lists that could not be had (missing), and
+# its licence texts.
 keep_package() {
-  local pkg=$1 dir=$2 tree=$3 kept=$packages/$1
+  local pkg=$1 dir=$2 tree=$3 kept=$packages/$1 dsc name
   rm -rf "$kept"
   mkdir -p "$kept/licenses"
-  find "$dir" -maxdepth 1 -type f \( -name '*.dsc' -o -name '*.tar.*' \) -exec cp {} "$kept/" \;
+  dsc=$(dsc_of "$dir" "$pkg")
+  cp "$dsc" "$kept/"
+  : >"$kept/missing"
+  for name in $(dsc_checksums "$dsc" | awk '{print $2}'); do
+    if [ -f "$dir/$name" ]; then cp "$dir/$name" "$kept/"; else echo "$name" >>"$kept/missing"; fi
+  done
   [ -f "$tree/debian/copyright" ] || fail "finding debian/copyright of $pkg"
   cp "$tree/debian/copyright" "$kept/licenses/debian-copyright"
   find "$tree" -maxdepth 1 -type f \( -iname 'COPYING*' -o -iname 'LICENSE*' \) -exec cp {} "$kept/licenses/" \;

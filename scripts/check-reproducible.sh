@@ -3,7 +3,7 @@
 # clones of the current commit, in folders of different names and lengths,
 # each make the release (`make release`: libsndfile-1.dll and its codecs,
 # the engineers, VekEdit.dll, vekhost.exe and the zip), and every file of
-# dist/, vekhost.exe and the zip must come out the same in both. Prints the
+# dist/, vekhost.exe and both zips must come out the same in both. Prints the
 # SHA-256 sums; exits 1 naming what differs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

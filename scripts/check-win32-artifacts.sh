@@ -5,6 +5,8 @@
 # Sound engineer, libsndfile-1.dll) - no mingw runtime DLL; every function any
 # of them imports is in scripts/win32-imports.txt, and the PE headers of each
 # name as the oldest Windows they run on the newest Windows of those imports.
+# Our libraries export exactly what the host and the tools call: each
+# engineer framework/EngineerExports.txt, VekEdit.dll its three functions.
 #   check-win32-artifacts.sh DIST [PROGRAM]...
 set -uo pipefail
 dist=${1:?usage: check-win32-artifacts.sh DIST [PROGRAM]...}
@@ -34,8 +36,12 @@ check_windows() {
 }
 system_dll='^(KERNEL32|USER32|GDI32|COMCTL32|COMDLG32|ADVAPI32|SHELL32|SHLWAPI|OLE32|OLEAUT32|msvcrt|WINMM|VERSION|api-ms-win-[a-z0-9-]+)\.dll$'
 
+# check_library FILE EXTRA_IMPORTS [=] EXPORT...: with "=", exactly those exports.
 check_library() {
-  local file=$1 extra_imports=$2 wanted_exports=("${@:3}")
+  local file=$1 extra_imports=$2 exact=0
+  shift 2
+  [ "${1:-}" = "=" ] && { exact=1; shift; }
+  local wanted_exports=("$@")
   if [ ! -f "$file" ]; then echo "missing: $file"; fail=1; return; fi
   local dump
   dump=$($objdump -p "$file")
@@ -56,16 +62,20 @@ check_library() {
   for name in "${wanted_exports[@]}"; do
     grep -qx "$name" <<<"$exports" || { echo "$(basename "$file"): export $name missing"; fail=1; }
   done
+  if [ $exact = 1 ]; then
+    local extra
+    extra=$(grep -vxF -f <(printf '%s\n' "${wanted_exports[@]}") <<<"$exports" | tr '\n' ' ')
+    [ -z "$extra" ] || { echo "$(basename "$file"): exports what nothing calls: $extra"; fail=1; }
+  fi
   echo "$(basename "$file"): $(wc -l <<<"$exports") exports; imports: $(tr '\n' ' ' <<<"$imports")"
 }
 
-check_library "$dist/Extensions/VekEng_Wave.mfx" "" VekGrabInfos GetInfos GetRunObjectInfos CreateRunObject \
-  DestroyRunObject StartApp EndApp GetObjInfos
-check_library "$dist/Extensions/VekEng_AdvSound.mfx" "libsndfile-1\\.dll" VekGrabInfos GetInfos GetRunObjectInfos \
-  CreateRunObject DestroyRunObject StartApp EndApp GetActionInfos GetExpressionInfos
+mapfile -t engineer_exports < <(awk '/^[A-Za-z]/ {print $1}' "$here/../framework/EngineerExports.txt")
+check_library "$dist/Extensions/VekEng_Wave.mfx" "" = "${engineer_exports[@]}"
+check_library "$dist/Extensions/VekEng_AdvSound.mfx" "libsndfile-1\\.dll" = "${engineer_exports[@]}"
 check_library "$dist/libsndfile-1.dll" "" sf_open sf_read_short sf_seek sf_close
 if [ -f "$dist/VekEdit.dll" ]; then
-  check_library "$dist/VekEdit.dll" "" getVekEdit freeVekEdit
+  check_library "$dist/VekEdit.dll" "" = getVekEdit freeVekEdit DllMain
 fi
 for program in "$@"; do
   if [ ! -f "$program" ]; then echo "missing: $program"; fail=1; continue; fi

@@ -5,17 +5,21 @@
 #   Extensions/VekEng_Wave.mfx, Extensions/VekEng_AdvSound.mfx,
 #   libsndfile-1.dll, VekEdit.dll    the deliverables as they are installed
 #   vekhost.exe                      the checker: which engineer plays a sound
-#   INSTALL.txt                      how to install, the oldest Windows
+#   INSTALL.txt                      how to install, what a game carries
 #   LICENSES/                        the licence texts of everything inside
-#   SOURCES/                         the source packages and our patches of
-#                                    the LGPL parts (libsndfile, mpg123, LAME)
+#   SOURCES/                         the source packages of every library in
+#                                    libsndfile-1.dll, our patches and the
+#                                    recipe that rebuilds it from them offline
 #   SHA256SUMS                       of every other file
+# and beside it vek-engineers-VERSION-win32-debug.zip, the debug information
+# of our four binaries, which the release carries stripped (each names its
+# debug file and carries the build ID the debug file has).
 # The licence texts and sources are those of the source packages the build
 # used (cmake/build-libsndfile.sh keeps them) and of the toolchain's
 # packages. Entries are sorted and dated with SOURCE_DATE_EPOCH (the commit's
 # date, from the Makefile), so that one commit gives one zip, byte for byte.
-# A missing licence or source, or an engineer whose version resource is not
-# VERSION, fails with its name.
+# A missing licence or source, or a binary whose version resource is not the
+# release's, fails with its name.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -24,26 +28,42 @@ version=$(head -n 1 VERSION)
 name=vek-engineers-$version-win32
 release=out/release
 stage=$release/$name
+debug=$release/$name-debug
 packages=build/win32/libsndfile-win32/packages
 vekhost=build/win32/tools/vekhost/vekhost.exe
+objcopy=i686-w64-mingw32-objcopy
 problems=0
 problem() { echo "make-release: $*" >&2; problems=1; }
 
-rm -rf "$stage" "$release/$name.zip"
-mkdir -p "$stage/Extensions" "$stage/LICENSES" "$stage/SOURCES/patches"
+rm -rf "$stage" "$debug" "$release/$name.zip" "$release/$name-debug.zip"
+mkdir -p "$stage/Extensions" "$stage/LICENSES" "$stage/SOURCES/patches" "$debug/Extensions"
 
-# The deliverables.
-for file in dist/Extensions/VekEng_Wave.mfx dist/Extensions/VekEng_AdvSound.mfx dist/libsndfile-1.dll \
-            dist/VekEdit.dll "$vekhost"; do
+# Our binaries go out stripped; their debug information goes into the debug
+# archive at the same place, where a debugger looks for the file that the
+# binary's debug link names.
+ship_stripped() {
+  local from=$1 to=$2
+  "$objcopy" --only-keep-debug "$from" "$debug/$to.debug" &&
+    (cd "$debug/$(dirname "$to")" && "$objcopy" --strip-all --add-gnu-debuglink="$(basename "$to").debug" \
+       "$here/$from" "$here/$stage/$to")
+}
+for file in dist/Extensions/VekEng_Wave.mfx dist/Extensions/VekEng_AdvSound.mfx dist/VekEdit.dll "$vekhost" \
+            dist/libsndfile-1.dll; do
   [ -f "$file" ] || { problem "missing $file (make win32 builds it)"; continue; }
   case "$file" in
-    */Extensions/*) cp "$file" "$stage/Extensions/" ;;
-    *) cp "$file" "$stage/" ;;
+    */Extensions/*) to=Extensions/$(basename "$file") ;;
+    *) to=$(basename "$file") ;;
+  esac
+  case "$to" in
+    libsndfile-1.dll) cp "$file" "$stage/$to" ;;  # built stripped (cmake/build-libsndfile.sh)
+    *) ship_stripped "$file" "$to" || problem "could not strip $file" ;;
   esac
 done
 
-# The file version of a PE file's version resource, as a.b.c.d.
-file_version() {
+# Every PE file carries a version resource. Ours say the release's version
+# and the one product name; VekEdit.dll, the editor library the audio
+# system's extensions share, keeps the revision and name its users know.
+version_resource() {
   python3 - "$1" <<'EOF'
 import struct, sys
 data = open(sys.argv[1], "rb").read()
@@ -51,46 +71,164 @@ at = data.find(struct.pack("<I", 0xFEEF04BD))
 if at < 0:
     sys.exit(1)
 ms, ls = struct.unpack_from("<II", data, at + 8)
-print(f"{ms >> 16}.{ms & 0xFFFF}.{ls >> 16}.{ls & 0xFFFF}")
+text = data.decode("utf-16-le", "replace")
+def value(key):
+    start = text.find(key + "\0")
+    if start < 0:
+        return ""
+    start += len(key) + 1
+    while text[start] == "\0":
+        start += 1
+    return text[start:text.index("\0", start)]
+print(f"{ms >> 16}.{ms & 0xFFFF}.{ls >> 16}.{ls & 0xFFFF}|{value('ProductName')}")
 EOF
 }
-for engineer in VekEng_Wave VekEng_AdvSound; do
-  file=$stage/Extensions/$engineer.mfx
-  [ -f "$file" ] || continue
-  found=$(file_version "$file") || found="none"
-  [ "$found" = "$version.0" ] || problem "$engineer.mfx carries version $found, VERSION says $version"
+expect_version() {
+  local file=$stage/$1 wanted=$2 found
+  [ -f "$file" ] || return 0
+  found=$(version_resource "$file") || found="no version resource"
+  [ "$found" = "$wanted" ] || problem "$1 carries version $found, the release wants $wanted"
+}
+for ours in Extensions/VekEng_Wave.mfx Extensions/VekEng_AdvSound.mfx vekhost.exe; do
+  expect_version "$ours" "$version.0|Vek Engineers"
+done
+expect_version VekEdit.dll "1.0.0.7|Vek Editor Resource"
+[ -f "$stage/libsndfile-1.dll" ] && { version_resource "$stage/libsndfile-1.dll" >/dev/null ||
+  problem "libsndfile-1.dll carries no version resource"; }
+
+# Licences: what is linked into each binary, and the texts that apply to it.
+# Each text goes out as a .txt file with Windows line endings.
+#   LIBRARY  FROM  TEXTS
+# FROM is the source package's licence texts (pkg: COPYING and LICENSE files,
+# and debian-copyright, Debian's record of every file's copyright and
+# licence), the toolchain's package (its Debian copyright file), and
+# common: Debian's /usr/share/common-licenses.
+licence_texts=(
+  "libsndfile         pkg:COPYING pkg:debian-copyright common:Apache-2.0"
+  "mpg123             pkg:COPYING pkg:debian-copyright"
+  "lame               pkg:COPYING pkg:LICENSE pkg:debian-copyright"
+  "flac               pkg:COPYING.Xiph pkg:debian-copyright"
+  "libogg             pkg:COPYING pkg:debian-copyright"
+  "libvorbis          pkg:COPYING pkg:debian-copyright"
+  "opus               pkg:COPYING pkg:debian-copyright"
+  "gcc-runtime        doc:gcc-mingw-w64-base common:GPL-3"
+  "mingw-w64-runtime  doc:mingw-w64-i686-dev"
+)
+# The libraries in each binary: libsndfile-1.dll holds every source package
+# its build kept; every binary links the toolchain's runtimes statically.
+runtimes="gcc-runtime mingw-w64-runtime"
+linked_into() {
+  case "$1" in
+    libsndfile-1.dll) echo "$(ls "$packages" 2>/dev/null | tr '\n' ' ')$runtimes" ;;
+    *) echo "$runtimes" ;;
+  esac
+}
+texts_of() {
+  local entry
+  for entry in "${licence_texts[@]}"; do
+    read -r library texts <<<"$entry"
+    [ "$library" = "$1" ] && { echo "$texts"; return 0; }
+  done
+  return 1
+}
+as_windows_text() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
+declare -A licensed=()
+for binary in libsndfile-1.dll VekEdit.dll vekhost.exe Extensions/VekEng_Wave.mfx Extensions/VekEng_AdvSound.mfx; do
+  for library in $(linked_into "$binary"); do
+    [ -n "${licensed[$library]:-}" ] && continue
+    licensed[$library]=1
+    texts=$(texts_of "$library") || { problem "$binary links $library, whose licence texts are not named here"; continue; }
+    mkdir -p "$stage/LICENSES/$library"
+    for text in $texts; do
+      case "$text" in
+        pkg:*) from=$packages/$library/licenses/${text#pkg:} ;;
+        doc:*) from=/usr/share/doc/${text#doc:}/copyright; text=debian-copyright ;;
+        common:*) from=/usr/share/common-licenses/${text#common:} ;;
+      esac
+      if [ -s "$from" ]; then
+        as_windows_text "$from" "$stage/LICENSES/$library/${text#*:}.txt"
+      else
+        problem "$binary links $library, whose licence text ${text#*:} is missing ($from)"
+      fi
+    done
+  done
 done
 
-# Licences: every source package built into libsndfile-1.dll, and the
-# toolchain's runtimes linked into every binary (GCC's libgcc and libstdc++,
-# mingw-w64's C runtime and, in vekhost.exe, winpthreads).
-for pkg in libsndfile libogg libvorbis flac opus mpg123 lame; do
-  if [ -n "$(ls -A "$packages/$pkg/licenses" 2>/dev/null)" ]; then
-    mkdir -p "$stage/LICENSES/$pkg"
-    cp "$packages/$pkg/licenses/"* "$stage/LICENSES/$pkg/"
-  else
-    problem "no licence texts of $pkg in $packages/$pkg/licenses"
-  fi
-done
-for toolchain in gcc-mingw-w64-i686-posix:gcc-runtime mingw-w64-i686-dev:mingw-w64-runtime; do
-  copyright=/usr/share/doc/${toolchain%%:*}/copyright
-  if [ -f "$copyright" ]; then
-    mkdir -p "$stage/LICENSES/${toolchain##*:}"
-    cp "$copyright" "$stage/LICENSES/${toolchain##*:}/debian-copyright"
-  else
-    problem "no licence text of the toolchain's ${toolchain##*:} ($copyright)"
-  fi
+# The licence each LGPL part is under, as INSTALL.txt names it, must be the
+# one its package's copyright file gives for its files as a whole.
+licence_in_words() {
+  case "$1" in
+    LGPL-2.1+) echo "LGPL 2.1 or later" ;;
+    LGPL-2.1) echo "LGPL 2.1" ;;
+    LGPL-2+) echo "LGPL 2 or later" ;;
+    *) echo "$1" ;;
+  esac
+}
+licence_of() {
+  awk '/^Files: \*$/ {on = 1; next} on && /^License:/ {print $2; exit} /^$/ {on = 0}' \
+    "$packages/$1/licenses/debian-copyright" 2>/dev/null
+}
+declare -A lgpl=([libsndfile]=LGPL-2.1+ [mpg123]=LGPL-2.1 [lame]=LGPL-2+)
+for library in libsndfile mpg123 lame; do
+  found=$(licence_of "$library")
+  [ "$found" = "${lgpl[$library]}" ] ||
+    problem "$library's copyright file says ${found:-nothing} for its files, INSTALL.txt ${lgpl[$library]}"
 done
 
-# Sources of the LGPL parts, as Debian ships them, and how we build them.
-for pkg in libsndfile mpg123 lame; do
+# Sources: every source package built into libsndfile-1.dll with every file
+# its .dsc lists that Debian's archive serves, our patches and the recipe.
+missing_sources=""
+for pkg in $(ls "$packages" 2>/dev/null); do
   if ls "$packages/$pkg/"*.dsc >/dev/null 2>&1 && ls "$packages/$pkg/"*.orig.tar.* >/dev/null 2>&1; then
-    cp "$packages/$pkg/"*.dsc "$packages/$pkg/"*.tar.* "$stage/SOURCES/"
+    find "$packages/$pkg" -maxdepth 1 -type f \( -name '*.dsc' -o -name '*.tar.*' \) -exec cp {} "$stage/SOURCES/" \;
+    while read -r absent; do
+      [ -n "$absent" ] && missing_sources+="    $absent"$'\n'
+    done <"$packages/$pkg/missing"
   else
     problem "no source package of $pkg in $packages/$pkg"
   fi
 done
-cp cmake/patches/*.patch cmake/build-libsndfile.sh "$stage/SOURCES/patches/"
+[ -n "$(ls "$packages" 2>/dev/null)" ] || problem "no source packages in $packages (make win32 builds them)"
+cp cmake/build-libsndfile.sh "$stage/SOURCES/"
+cp cmake/patches/*.patch "$stage/SOURCES/patches/"
+
+# The toolchain that built the DLL, by Debian package and version.
+toolchain=""
+for pkg in gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev \
+           cmake make patch dpkg-dev python3; do
+  v=$(dpkg-query -W -f='${Version}' "$pkg" 2>/dev/null) || { problem "the toolchain package $pkg is not installed"; continue; }
+  toolchain+="    $pkg $v"$'\n'
+done
+distribution=$(. /etc/os-release && echo "$PRETTY_NAME")
+{
+  cat <<EOF
+Sources of libsndfile-1.dll
+
+libsndfile-1.dll holds libsndfile and the codec libraries it reads through,
+linked together: libsndfile, mpg123 and LAME (under the LGPL), FLAC,
+libogg, libvorbis and Opus. This folder holds their source packages as
+Debian ships them (each .dsc with the files it lists), our patches to
+libsndfile (patches/) and the recipe (build-libsndfile.sh) that builds the
+DLL from them, so that you can change a library and build the DLL anew.
+
+The DLL was built on $distribution with these packages:
+$toolchain
+With them installed, run from this folder (no network is needed):
+
+    bash build-libsndfile.sh --sources . out
+
+out/bin/libsndfile-1.dll is then the same DLL, byte for byte.
+EOF
+  if [ -n "$missing_sources" ]; then
+    cat <<EOF
+
+Not here: files that a .dsc lists but Debian's archive did not serve when
+the release was made; the .dsc gives each one's SHA-256 sum:
+$missing_sources
+The recipe checks the other files against those sums without them.
+EOF
+  fi
+} | sed 's/$/\r/' >"$stage/SOURCES/README.txt"
 
 minimum=$(grep -v '^#' scripts/win32-imports.txt | awk 'NF == 3 {print $3}' | sort -t. -k1,1n -k2,2n | tail -n 1)
 case "$minimum" in 6.1) windows="Windows 7" ;; 6.0) windows="Windows Vista" ;; *) windows="Windows NT $minimum" ;; esac
@@ -103,22 +241,47 @@ Installing
   libsndfile-1.dll and VekEdit.dll into the folder of its executable.
   The libraries run on $windows and later.
 
+What a game made with them carries
+  A game that uses the engineers carries, as the application builds it:
+    Extensions\\VekEng_Wave.mfx and Extensions\\VekEng_AdvSound.mfx, the
+      engineers the game uses, in the game's Extensions folder;
+    libsndfile-1.dll beside the game's executable: VekEng_AdvSound.mfx
+      cannot load without it.
+  VekEdit.dll is for the editor only; a game does not need it.
+  libsndfile-1.dll holds libsndfile, mpg123 and LAME, which are under the
+  LGPL. A game that ships it must pass on their licences and let its
+  players have the sources: give LICENSES and SOURCES of this release with
+  the game (or a written offer of SOURCES, valid for at least three years),
+  and let them replace libsndfile-1.dll with one they build themselves.
+
 Checking a sound
-  From this folder, "vekhost.exe check SOUND... --extensions Extensions"
-  says which engineer plays each sound and why another refuses it;
-  "vekhost.exe info --extensions Extensions" lists the plug-ins.
+  "vekhost.exe check SOUND..." says which engineer a game plays each sound
+  through and why another refuses it, or what to change so that it plays;
+  "vekhost.exe info" (or a double-click on vekhost.exe) lists the plug-ins.
+  vekhost.exe finds them in the Extensions folder beside it; --extensions
+  FOLDER names another. "vekhost.exe --help" tells the rest.
 
 Checking the files
-  SHA256SUMS holds the SHA-256 sum of every other file: "sha256sum -c
-  SHA256SUMS" checks them all, "certutil -hashfile FILE SHA256" one on
-  Windows.
+  SHA256SUMS holds the SHA-256 sum of every other file. In a command prompt
+  in this folder, this one command checks them all and names any that
+  differ (Windows PowerShell 2.0 or later, as Windows 7 has):
+    powershell -NoProfile -Command "\$bad = 0; foreach (\$line in Get-Content SHA256SUMS) { \$sum, \$file = \$line -split '  ', 2; \$hash = -join ([Security.Cryptography.SHA256]::Create().ComputeHash([IO.File]::ReadAllBytes((Join-Path \$PWD \$file))) | ForEach-Object { \$_.ToString('x2') }); if (\$hash -ne \$sum) { 'FAILED ' + \$file; \$bad = 1 } }; if (\$bad -eq 0) { 'All files match.' }"
+  On Linux, "sha256sum -c SHA256SUMS" does the same.
 
 Licences and sources
-  LICENSES holds the licence texts of everything inside the libraries:
-  libsndfile, mpg123 and LAME (LGPL 2.1 or later), FLAC, libogg, libvorbis
-  and Opus (BSD-style), and the GCC and mingw-w64 runtimes. SOURCES holds
-  the source packages of the LGPL parts as Debian ships them, with our
-  patches and the script that builds libsndfile-1.dll from them.
+  LICENSES holds, one folder per library, the licence texts of everything
+  inside the binaries: libsndfile ($(licence_in_words "${lgpl[libsndfile]}"); its ALAC decoder
+  under the Apache License 2.0), mpg123 ($(licence_in_words "${lgpl[mpg123]}")), LAME
+  ($(licence_in_words "${lgpl[lame]}")), FLAC, libogg, libvorbis and Opus (BSD-style), and
+  the runtimes of GCC (GPL 3 with the GCC Runtime Library Exception) and
+  mingw-w64, linked into every binary. SOURCES holds the source packages
+  of every library in libsndfile-1.dll, our patches and the recipe that
+  builds the DLL from them (SOURCES\\README.txt).
+
+Debug information
+  $name-debug.zip holds the debug information of VekEng_Wave.mfx,
+  VekEng_AdvSound.mfx, VekEdit.dll and vekhost.exe, for reading a crash
+  report: unpack it over this folder.
 EOF
 
 [ $problems = 0 ] || { echo "make-release: no release made" >&2; exit 1; }
@@ -126,20 +289,23 @@ EOF
 (cd "$stage" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort |
    xargs -d '\n' sha256sum >SHA256SUMS)
 
-python3 - "$release" "$name" "${SOURCE_DATE_EPOCH:-315532800}" <<'EOF'
-import os, sys, time, zipfile
-release, name, epoch = sys.argv[1], sys.argv[2], max(int(sys.argv[3]), 315532800)
+# One zip per folder: entries sorted, dated SOURCE_DATE_EPOCH, regular files.
+python3 - "$release" "${SOURCE_DATE_EPOCH:-315532800}" "$name" "$name-debug" <<'EOF'
+import os, stat, sys, time, zipfile
+release, epoch, folders = sys.argv[1], max(int(sys.argv[2]), 315532800), sys.argv[3:]
 stamp = time.gmtime(epoch)[:6]
-files = []
-for folder, _, names in os.walk(os.path.join(release, name)):
-    files += [os.path.join(folder, n) for n in names]
-with zipfile.ZipFile(os.path.join(release, name + ".zip"), "w") as archive:
-    for path in sorted(files, key=lambda p: os.path.relpath(p, release)):
-        entry = zipfile.ZipInfo(os.path.relpath(path, release).replace(os.sep, "/"), stamp)
-        entry.external_attr = 0o644 << 16
-        entry.create_system = 3
-        with open(path, "rb") as f:
-            archive.writestr(entry, f.read(), zipfile.ZIP_DEFLATED, 9)
+for name in folders:
+    files = []
+    for folder, _, names in os.walk(os.path.join(release, name)):
+        files += [os.path.join(folder, n) for n in names]
+    with zipfile.ZipFile(os.path.join(release, name + ".zip"), "w") as archive:
+        for path in sorted(files, key=lambda p: os.path.relpath(p, release)):
+            entry = zipfile.ZipInfo(os.path.relpath(path, release).replace(os.sep, "/"), stamp)
+            entry.external_attr = (stat.S_IFREG | 0o644) << 16
+            entry.create_system = 3
+            with open(path, "rb") as f:
+                archive.writestr(entry, f.read(), zipfile.ZIP_DEFLATED, 9)
 EOF
 echo "release: $release/$name.zip ($(stat -c %s "$release/$name.zip") bytes, $windows and later)"
-sha256sum "$release/$name.zip"
+echo "release: $release/$name-debug.zip ($(stat -c %s "$release/$name-debug.zip") bytes)"
+sha256sum "$release/$name.zip" "$release/$name-debug.zip"
