@@ -41,11 +41,20 @@ mkdir -p "$stage/Extensions" "$stage/LICENSES" "$stage/SOURCES/patches" "$debug/
 # Our binaries go out stripped; their debug information goes into the debug
 # archive at the same place, where a debugger looks for the file that the
 # binary's debug link names.
+# objcopy dates what it writes SOURCE_DATE_EPOCH, or now: each keeps its
+# build's time stamp.
+pe_time_stamp() {
+  local header
+  header=$(od -An -tu4 -j 60 -N 4 "$1" | tr -d ' ')
+  od -An -tu4 -j $((header + 8)) -N 4 "$1" | tr -d ' '
+}
 ship_stripped() {
-  local from=$1 to=$2
-  "$objcopy" --only-keep-debug "$from" "$debug/$to.debug" &&
-    (cd "$debug/$(dirname "$to")" && "$objcopy" --strip-all --add-gnu-debuglink="$(basename "$to").debug" \
-       "$here/$from" "$here/$stage/$to")
+  local from=$1 to=$2 stamp
+  stamp=$(pe_time_stamp "$from") || return 1
+  SOURCE_DATE_EPOCH=$stamp "$objcopy" --only-keep-debug "$from" "$debug/$to.debug" &&
+    (cd "$debug/$(dirname "$to")" && SOURCE_DATE_EPOCH=$stamp "$objcopy" --strip-all \
+       --add-gnu-debuglink="$(basename "$to").debug" "$here/$from" "$here/$stage/$to") &&
+    [ "$(pe_time_stamp "$here/$stage/$to")" = "$stamp" ]
 }
 for file in dist/Extensions/VekEng_Wave.mfx dist/Extensions/VekEng_AdvSound.mfx dist/VekEdit.dll "$vekhost" \
             dist/libsndfile-1.dll; do
