@@ -104,9 +104,12 @@ Installing
   The libraries run on $windows and later.
 
 Checking a sound
-  From this folder, "vekhost.exe check SOUND... --extensions Extensions"
-  says which engineer plays each sound and why another refuses it;
-  "vekhost.exe info --extensions Extensions" lists the plug-ins.
+  "vekhost.exe check SOUND..." says which engineer the game uses for each
+  sound and whether it plays it, and what to change where it would not
+  (a file type to add, or another way to cache it); "vekhost.exe info", or
+  opening vekhost.exe, lists the plug-ins. It reads the plug-ins in the
+  Extensions folder beside it, from whichever folder it is run;
+  --extensions DIR names another. "vekhost.exe --help" says more.
 
 Checking the files
   SHA256SUMS holds the SHA-256 sum of every other file: "sha256sum -c
