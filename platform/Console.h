@@ -23,6 +23,14 @@ std::vector<bool> ArgumentsExpressible(size_t count);
 // as they are.
 void WriteText(std::FILE* stream, const std::string& text);
 
+// std::fprintf through WriteText.
+#if defined(__MINGW32__)
+__attribute__((format(gnu_printf, 2, 3)))
+#elif defined(__GNUC__)
+__attribute__((format(printf, 2, 3)))
+#endif
+void PrintText(std::FILE* stream, const char* format, ...);
+
 // Whether the process is the only one in its console: started by a double
 // click, its window closes as it ends, before its output can be read. False
 // when started from a shell, when output or input is not the console, and

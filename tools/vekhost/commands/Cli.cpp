@@ -1,5 +1,6 @@
 #include "tools/vekhost/commands/Cli.h"
 
+#include "platform/Console.h"
 #include "tools/vekhost/commands/Commands.h"
 
 namespace vekhost {
@@ -12,7 +13,7 @@ int RunVekhost(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
         return kExitOk;
     }
     if (args.size() == 1 && args[0] == "--version") {
-        std::fprintf(out, "vekhost %s\n", VEK_VERSION);
+        vek::platform::PrintText(out, "vekhost %s\n", VEK_VERSION);
         return kExitOk;
     }
     if (!args.empty() && args[0] == "render") return commands::Render(args, out, err);

@@ -63,7 +63,7 @@ bool LoadHost(SceneHost& host, const std::string& extensions, std::FILE* err) {
         Fail(err, error);
         return false;
     }
-    for (const std::string& skipped : host.skipped()) std::fprintf(err, "vekhost: note: skipped %s\n", skipped.c_str());
+    for (const std::string& skipped : host.skipped()) vek::platform::PrintText(err, "vekhost: note: skipped %s\n", skipped.c_str());
     return true;
 }
 

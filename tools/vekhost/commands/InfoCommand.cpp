@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Console.h"
 #include "tools/vekhost/commands/Cli.h"
 #include "tools/vekhost/commands/Commands.h"
 #include "tools/vekhost/engineers/PluginTable.h"
@@ -23,7 +24,7 @@ int Info(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     const PluginScan scan = ScanPlugins(folder);
     if (scan.plugins.empty()) {
         Fail(err, "no plug-in found in " + (folder.empty() ? std::string(".") : folder));
-        for (const std::string& problem : scan.problems) std::fprintf(err, "vekhost: %s\n", problem.c_str());
+        for (const std::string& problem : scan.problems) vek::platform::PrintText(err, "vekhost: %s\n", problem.c_str());
         return kExitFailure;
     }
     PrintPluginTable(scan, out);
