@@ -5,7 +5,6 @@
 // file as the engineers are set up.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -80,7 +79,8 @@ std::vector<std::string> FileTypesOf(const EngineerRecord& record) {
     const int32_t count = std::min<int32_t>(std::max<int32_t>(record.extensionCount, 0), vek::kExtensionSlots);
     for (int32_t i = 0; i < count; ++i) {
         const char* slot = record.extensions[i];
-        types.push_back(vek::LowerAsciiText(std::string(slot, strnlen(slot, vek::kExtensionSlotSize))));
+        // A slot the engineer filled to its last byte has no NUL.
+        types.push_back(vek::LowerAsciiText(std::string(slot, std::find(slot, slot + vek::kExtensionSlotSize, '\0'))));
     }
     return types;
 }
