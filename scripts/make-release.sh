@@ -264,11 +264,12 @@ What a game made with them carries
   and let them replace libsndfile-1.dll with one they build themselves.
 
 Checking a sound
-  "vekhost.exe check SOUND..." says which engineer a game plays each sound
-  through and why another refuses it, or what to change so that it plays;
-  "vekhost.exe info" (or a double-click on vekhost.exe) lists the plug-ins.
-  vekhost.exe finds them in the Extensions folder beside it; --extensions
-  FOLDER names another. "vekhost.exe --help" tells the rest.
+  "vekhost.exe check SOUND..." says which engineer the game uses for each
+  sound and whether it plays it, and what to change where it would not
+  (a file type to add, or another way to cache it); "vekhost.exe info", or
+  opening vekhost.exe, lists the plug-ins. It reads the plug-ins in the
+  Extensions folder beside it, from whichever folder it is run;
+  --extensions DIR names another. "vekhost.exe --help" says more.
 
 Checking the files
   SHA256SUMS holds the SHA-256 sum of every other file. In a command prompt

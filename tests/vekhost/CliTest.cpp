@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/Platform.h"
 #include "tests/vekhost/Fixtures.h"
 #include "tools/vekhost/commands/Cli.h"
+#include "tools/vekhost/commands/Commands.h"
 #include "tools/vekhost/output/LivePlayback.h"
 #include "tools/vekhost/sounds/SoundFiles.h"
 
@@ -195,15 +198,91 @@ TEST_F(Cli, HelpAndVersionAnswerOnStandardOutputAndMistakesOnStandardError) {
     }
 }
 
-TEST_F(Cli, CheckGivesEachEngineersVerdictOnEachFile) {
+// A game author reads in the help where the plug-ins are looked for and
+// what each exit status means.
+TEST_F(Cli, HelpNamesTheDefaultFolderAndTheExitStatuses) {
+    const std::string usage = RunCommand({"--help"}).out;
+    const std::string beside =
+        (std::filesystem::path(vek::platform::ExecutablePath()).parent_path() / "Extensions").string() + "/";
+    EXPECT_NE(usage.find("without --extensions, the folder\nExtensions beside vekhost: " + beside + "\n"),
+              std::string::npos)
+        << usage;
+    for (const char* status : {"\n  0  info: ", "\n     check: every file plays through the engineer the game picks",
+                               "\n  1  info, render, play: ", "\n     check: a file the game does not play",
+                               "\n  2  a command line vekhost does not take\n"})
+        EXPECT_NE(usage.find(status), std::string::npos) << status << " in " << usage;
+}
+
+TEST(DefaultExtensions, IsTheFolderExtensionsBesideTheExecutable) {
+    struct Case {
+        const char* executable;
+        char separator;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"/opt/vek/vekhost", '/', "/opt/vek/Extensions/"},
+        {"/vekhost", '/', "/Extensions/"},
+        {"C:\\Games\\Vek\\vekhost.exe", '\\', "C:\\Games\\Vek\\Extensions\\"},
+        {"C:/Games\\Vek/vekhost.exe", '\\', "C:\\Games\\Vek\\Extensions\\"},  // one style in what is built
+        {"/home/a\\b/vekhost", '/', "/home/a\\b/Extensions/"},                // a POSIX name may hold a backslash
+        {"vekhost", '/', "Extensions/"},                                        // no folder known: the current one
+        {"", '\\', "Extensions\\"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vekhost::commands::DefaultExtensions(c.executable, c.separator), c.folder) << c.executable;
+}
+
+TEST(DefaultExtensions, FolderPathsUseOneSeparatorStyle) {
+    struct Case {
+        const char* folder;
+        char separator;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"dist/Extensions", '\\', "dist\\Extensions\\"},
+        {"dist/Extensions/", '\\', "dist\\Extensions\\"},
+        {"C:\\Vek\\Extensions\\", '\\', "C:\\Vek\\Extensions\\"},
+        {"dist/Extensions", '/', "dist/Extensions/"},
+        {"dist/Extensions/", '/', "dist/Extensions/"},
+        {"odd\\", '/', "odd\\/"},
+        {"", '/', ""},  // the current folder
+        {"", '\\', ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(vekhost::commands::FolderPath(c.folder, c.separator), c.path) << c.folder;
+}
+
+// Without --extensions every command looks beside the running executable
+// (here the test program, which has no Extensions folder), not in the
+// current folder; no arguments at all is info.
+TEST_F(Cli, WithoutExtensionsTheCommandsLookBesideTheExecutable) {
+    const std::string beside =
+        (std::filesystem::path(vek::platform::ExecutablePath()).parent_path() / "Extensions").string() + "/";
+    ASSERT_FALSE(std::filesystem::exists(beside)) << "the test needs no Extensions beside " << beside;
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{}, "vekhost: no plug-in found in " + beside + "\n"},
+        {{"info"}, "vekhost: no plug-in found in " + beside + "\n"},
+        {{"check", folder_ / "beep.wav"}, "vekhost: no engineer library (Vek*.mfx) in " + beside + "\n"},
+        {{"render", Scene("5 frame"), "-o", folder_ / "out.wav"},
+         "vekhost: no engineer library (Vek*.mfx) in " + beside + "\n"},
+    };
+    for (const Case& c : cases) {
+        const CommandResult result = RunCommand(c.args);
+        EXPECT_EQ(result.status, vekhost::kExitFailure) << c.err;
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
+// Nobody plays a file that is not there, and no engineer is asked to.
+TEST_F(Cli, CheckSaysOnceThatAFileIsMissing) {
     const std::string missing = folder_ / "missing.wav";
     const CommandResult result = RunCommand({"check", missing, "--extensions", EngineersFolder()});
-    // Nobody plays a file that is not there.
     EXPECT_EQ(result.status, vekhost::kExitFailure);
-    EXPECT_EQ(result.out.rfind(missing + "\n", 0), 0u) << result.out;
-    EXPECT_NE(result.out.find("  Advanced Sound  refuses: "), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("  PCM WAVE        refuses: "), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("  by extension:   PCM WAVE\n"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.rfind(missing + ": no such file\nformats read here:\n", 0), 0u) << result.out;
+    EXPECT_EQ(result.out.find("refuses"), std::string::npos) << result.out;
 }
 
 TEST_F(Cli, CheckTellsWhichEngineerPlaysAWaveFileWithAChunkBeforeItsData) {
@@ -223,7 +302,14 @@ TEST_F(Cli, CheckTellsWhichEngineerPlaysAWaveFileWithAChunkBeforeItsData) {
               std::string::npos)
         << result.out;
     EXPECT_NE(taggedPart.find("Advanced Sound  " + playsPlain), std::string::npos) << result.out;
-    EXPECT_EQ(result.status, vekhost::kExitOk) << result.out;
+    EXPECT_NE(plainPart.find("  verdict:        the game plays it through PCM WAVE\n"), std::string::npos)
+        << result.out;
+    EXPECT_NE(taggedPart.find("  verdict:        the game gives it to PCM WAVE, which refuses it; Advanced Sound "
+                              "plays it: take \".wav\" from PCM WAVE's file types"),
+              std::string::npos)
+        << result.out;
+    // The game, as the engineers are set up, would not play the tagged one.
+    EXPECT_EQ(result.status, vekhost::kExitFailure) << result.out;
 }
 
 // The list comes from the libsndfile the engineer decodes through, on

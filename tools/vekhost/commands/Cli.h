@@ -2,9 +2,11 @@
 //   vekhost [info] [--extensions DIR]
 //   vekhost render SCENE -o OUT.wav [--png OUT.png] [--extensions DIR] [--decks N]
 //   vekhost play SCENE [--device NAME] [--extensions DIR] [--decks N]
-//   vekhost check FILE... [--extensions DIR]
+//   vekhost check FILE... [--extensions DIR]   per file, one verdict: the engineer the game uses, or what to change
 //   vekhost --help | -h | help     the usage, on standard output
 //   vekhost --version              "vekhost MAJOR.MINOR.PATCH", from the file VERSION
+// Without --extensions the plug-ins are looked for in Extensions beside the
+// executable (DefaultExtensions), as the release is unpacked.
 #pragma once
 
 #include <cstdio>
@@ -14,10 +16,14 @@
 namespace vekhost {
 
 constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;  // bad input, or (check) a file that no engineer plays
+constexpr int kExitFailure = 1;  // bad input, or (check) a file the game would not play as set up
 constexpr int kExitUsage = 2;
 
-// Runs one command; `args` excludes the program name.
-int RunVekhost(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+// Runs one command; `args` excludes the program name. `expressible` tells,
+// for each of args, whether it reached vekhost whole: on Windows a name
+// outside the system's code page arrives with '?' in place of what it cannot
+// hold. Empty when every argument did.
+int RunVekhost(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+               const std::vector<bool>& expressible = {});
 
 }  // namespace vekhost

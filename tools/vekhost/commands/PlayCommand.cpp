@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Console.h"
 #include "tools/vekhost/commands/Cli.h"
 #include "tools/vekhost/commands/Commands.h"
 #include "tools/vekhost/commands/SceneArgs.h"
@@ -25,7 +26,7 @@ int Play(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     RenderOutcome outcome;
     if (!PlayLive(host, scene, options, parsed.device, bar, outcome, error)) return Fail(err, error);
     bar.Finish();
-    std::fprintf(out, "vekhost: played %s (%.3f s, 44.1 kHz 16-bit stereo)\n", parsed.scene.c_str(),
+    vek::platform::PrintText(out, "vekhost: played %s (%.3f s, 44.1 kHz 16-bit stereo)\n", parsed.scene.c_str(),
                  double(outcome.lengthMs()) / 1000.0);
     return kExitOk;
 }

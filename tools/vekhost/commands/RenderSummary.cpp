@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/Console.h"
+
 namespace vekhost::commands {
 
 namespace {
@@ -17,31 +19,31 @@ std::string PeakText(float peak) {
 }  // namespace
 
 void PrintSummary(std::FILE* out, const RenderArgs& args, const RenderOutcome& outcome, int32_t decks) {
-    std::fprintf(out, "vekhost: rendered %s into %s (%.3f s, 44.1 kHz 16-bit stereo)%s%s\n", args.scene.c_str(),
+    vek::platform::PrintText(out, "vekhost: rendered %s into %s (%.3f s, 44.1 kHz 16-bit stereo)%s%s\n", args.scene.c_str(),
                  args.output.c_str(), double(outcome.lengthMs()) / 1000.0,
                  args.picture.empty() ? "" : ", picture in ", args.picture.c_str());
-    std::fprintf(out, "  events run:       %d (%d frame change%s)\n", outcome.eventsRun, outcome.framesStarted,
+    vek::platform::PrintText(out, "  events run:       %d (%d frame change%s)\n", outcome.eventsRun, outcome.framesStarted,
                  outcome.framesStarted == 1 ? "" : "s");
-    std::fprintf(out, "  sounds cached:    %d\n", int(outcome.cached.size()));
+    vek::platform::PrintText(out, "  sounds cached:    %d\n", int(outcome.cached.size()));
     for (const CachedSound& sound : outcome.cached)
-        std::fprintf(out, "    \"%s\" from %s via %s: %s\n", sound.id.c_str(), sound.file.c_str(),
+        vek::platform::PrintText(out, "    \"%s\" from %s via %s: %s\n", sound.id.c_str(), sound.file.c_str(),
                      sound.engineer.empty() ? "an engineer no longer present" : sound.engineer.c_str(),
                      sound.delivers.c_str());
     const MixStats& stats = outcome.stats;
-    std::fprintf(out, "  decks used:       %d of %d (at most %d at once, %d play%s)\n", stats.decksUsed, int(decks),
+    vek::platform::PrintText(out, "  decks used:       %d of %d (at most %d at once, %d play%s)\n", stats.decksUsed, int(decks),
                  stats.mostAtOnce, stats.playsStarted, stats.playsStarted == 1 ? "" : "s");
-    std::fprintf(out, "  peak level:       %s\n", PeakText(stats.peak).c_str());
-    std::fprintf(out, "  clipped samples:  %llu\n", static_cast<unsigned long long>(stats.clippedSamples));
+    vek::platform::PrintText(out, "  peak level:       %s\n", PeakText(stats.peak).c_str());
+    vek::platform::PrintText(out, "  clipped samples:  %llu\n", static_cast<unsigned long long>(stats.clippedSamples));
     if (outcome.errors.empty()) {
-        std::fprintf(out, "  errors reported:  none\n");
+        vek::platform::PrintText(out, "  errors reported:  none\n");
     } else {
-        std::fprintf(out, "  errors reported:  %d\n", int(outcome.errors.size()));
+        vek::platform::PrintText(out, "  errors reported:  %d\n", int(outcome.errors.size()));
         for (const CoreError& e : outcome.errors)
-            std::fprintf(out, "    %s %s\n", TimeStamp(e.timeMs).c_str(), e.message.c_str());
+            vek::platform::PrintText(out, "    %s %s\n", TimeStamp(e.timeMs).c_str(), e.message.c_str());
     }
-    for (const std::string& note : outcome.notes) std::fprintf(out, "  host note: %s\n", note.c_str());
+    for (const std::string& note : outcome.notes) vek::platform::PrintText(out, "  host note: %s\n", note.c_str());
     if (outcome.cutShort)
-        std::fprintf(out, "  the render stopped at %.0f s with decks still playing (an \"end\" line sets the length)\n",
+        vek::platform::PrintText(out, "  the render stopped at %.0f s with decks still playing (an \"end\" line sets the length)\n",
                      double(kMaxSceneMs) / 1000.0);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Console.h"
 #include "platform/FileKinds.h"
 
 namespace vekhost::commands {
@@ -78,11 +79,11 @@ RenderOptions LiveReport(int32_t decks, ProgressBar& bar, std::FILE* out, std::F
     options.decks = decks;
     options.onError = [&bar, err](const CoreError& e) {
         bar.Finish();
-        std::fprintf(err, "%s error: %s\n", TimeStamp(e.timeMs).c_str(), e.message.c_str());
+        vek::platform::PrintText(err, "%s error: %s\n", TimeStamp(e.timeMs).c_str(), e.message.c_str());
     };
     options.onExpression = [&bar, out](const std::string& line) {
         bar.Finish();
-        std::fprintf(out, "%s\n", line.c_str());
+        vek::platform::PrintText(out, "%s\n", line.c_str());
     };
     return options;
 }

@@ -19,7 +19,7 @@ struct RenderArgs {
     std::string output;   // render
     std::string picture;  // render
     std::string device;   // play
-    std::string extensions = kDefaultExtensions;
+    std::string extensions = DefaultExtensions();
     int32_t decks = kDefaultDecks;
 };
 

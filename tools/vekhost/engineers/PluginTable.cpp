@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "tools/vekhost/engineers/PluginTable.h"
+#include "platform/Console.h"
 #include "platform/Platform.h"
 
 namespace vekhost {
@@ -40,16 +41,16 @@ std::string FourCCText(uint32_t value) {
 }
 
 void PrintPluginTable(const PluginScan& scan, std::FILE* out) {
-    std::fprintf(out, "%-22s %-16s %-8s %-5s %-5s %s\n", "File", "Name", "Version", "Type", "Id", "Description");
+    vek::platform::PrintText(out, "%-22s %-16s %-8s %-5s %-5s %s\n", "File", "Name", "Version", "Type", "Id", "Description");
     for (const PluginEntry& p : scan.plugins) {
-        std::fprintf(out, "%-22s %-16s %-8.2f %-5d %-5s %s\n", p.file.c_str(), p.info.name, double(p.info.version),
+        vek::platform::PrintText(out, "%-22s %-16s %-8.2f %-5d %-5s %s\n", p.file.c_str(), p.info.name, double(p.info.version),
                      p.info.type, FourCCText(p.info.identifier).c_str(), p.info.description);
     }
     for (const PluginEntry& p : scan.plugins) {
-        std::fprintf(out, "\n%s\n  author:    %s\n  copyright: %s\n  url:       %s\n", p.info.name, p.info.author,
+        vek::platform::PrintText(out, "\n%s\n  author:    %s\n  copyright: %s\n  url:       %s\n", p.info.name, p.info.author,
                      p.info.copyright, p.info.url);
     }
-    for (const std::string& problem : scan.problems) std::fprintf(out, "skipped %s\n", problem.c_str());
+    for (const std::string& problem : scan.problems) vek::platform::PrintText(out, "skipped %s\n", problem.c_str());
 }
 
 }  // namespace vekhost

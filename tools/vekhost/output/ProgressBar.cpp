@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Console.h"
 #include "platform/FileKinds.h"
 
 namespace vekhost {
@@ -24,7 +25,7 @@ void ProgressBar::Update(int64_t doneMs, int64_t expectedMs) {
     char bar[kBarWidth + 1];
     for (int i = 0; i < kBarWidth; ++i) bar[i] = i < filled ? '#' : '.';
     bar[kBarWidth] = '\0';
-    std::fprintf(out_, "\r[%s] %3d%%  %.1f s of %.1f s", bar, permille / 10, double(doneMs) / 1000.0,
+    vek::platform::PrintText(out_, "\r[%s] %3d%%  %.1f s of %.1f s", bar, permille / 10, double(doneMs) / 1000.0,
                  double(expectedMs) / 1000.0);
     std::fflush(out_);
     drawn_ = true;
@@ -32,7 +33,7 @@ void ProgressBar::Update(int64_t doneMs, int64_t expectedMs) {
 
 void ProgressBar::Finish() {
     if (!drawn_) return;
-    std::fprintf(out_, "\r%*s\r", kBarWidth + 32, "");
+    vek::platform::PrintText(out_, "\r%*s\r", kBarWidth + 32, "");
     std::fflush(out_);
     drawn_ = false;
     lastPermille_ = -1;  // drawn again in full by the next update

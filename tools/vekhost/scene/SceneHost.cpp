@@ -145,12 +145,17 @@ EngineerRecord* SceneHost::RecordOf(size_t index) const {
     return vek::ReadCoreContract(engineer.object.data(), engineer.object.size()).engineer;
 }
 
-std::string SceneHost::NameOfRecord(const EngineerRecord* record) const {
-    if (record == nullptr) return {};
+size_t SceneHost::EngineerOfRecord(const EngineerRecord* record) const {
+    if (record == nullptr) return kNoRecordOwner;
     for (size_t i = 0; i < engineers_.size(); ++i)
         if (!engineers_[i]->object.empty() && static_cast<const void*>(record->owner) == engineers_[i]->object.data())
-            return descriptions_[i].name;
-    return {};
+            return i;
+    return kNoRecordOwner;
+}
+
+std::string SceneHost::NameOfRecord(const EngineerRecord* record) const {
+    const size_t engineer = EngineerOfRecord(record);
+    return engineer == kNoRecordOwner ? std::string() : descriptions_[engineer].name;
 }
 
 // --- Calls and their parameters

@@ -49,7 +49,10 @@ public:
 
     // The engineer record of an engineer's current run object (null between frames).
     EngineerRecord* RecordOf(size_t engineer) const;
-    // The engineer whose run object made a record; empty when none does.
+    // The engineer whose run object made a record: its index, kNoRecordOwner
+    // when none did; its name, empty when none did.
+    static constexpr size_t kNoRecordOwner = static_cast<size_t>(-1);
+    size_t EngineerOfRecord(const EngineerRecord* record) const;
     std::string NameOfRecord(const EngineerRecord* record) const;
 
     // What the host noticed the engineers doing wrong (asking for more

@@ -1,0 +1,105 @@
+#include "tools/vekhost/commands/CheckVerdict.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "advsound/AdvSoundTexts.h"
+#include "framework/EngineerOptions.h"
+#include "kit/Text.h"
+#include "platform/FileKinds.h"
+
+namespace vekhost::commands {
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+const char* CachingMode(const EngineerOnFile& engineer) {
+    return engineer.playsCachingOff ? "with caching off" : "with caching on";
+}
+
+// Where an author changes file types: the object's dialog, or at run time the action.
+std::string FileTypesHint() {
+    return std::string(" (the engineer's file-type dialog, or \"") + vek::kSetEngineerFiletypesText + "\")";
+}
+
+// The engineer that would play the file in place of the one the game uses:
+// one that plays it whatever the caching, else one that plays it at all.
+size_t Alternative(size_t picked, const std::vector<EngineerOnFile>& engineers) {
+    size_t some = kNoEngineer;
+    for (size_t i = 0; i < engineers.size(); ++i) {
+        if (i == picked) continue;
+        if (engineers[i].PlaysAlways()) return i;
+        if (some == kNoEngineer && engineers[i].PlaysAtAll()) some = i;
+    }
+    return some;
+}
+
+// Caching through the engineer by a mask of one of its own file types: the
+// one way that leaves every other file where it goes now.
+std::string MaskedWay(const EngineerOnFile& engineer) {
+    if (!engineer.cachesMasked || engineer.mask.empty()) return {};
+    const char* action = vek::advsound::kTexts[vek::advsound::kAddSoundToCacheMasked].menuPath;
+    return "cache it with " + engineer.name + "'s " + Quoted(action) + " and the mask " + Quoted(engineer.mask);
+}
+
+std::string Either(const std::string& first, const std::string& second) {
+    if (first.empty()) return second;
+    return second.empty() ? first : first + ", or " + second;
+}
+
+// The picked engineer refuses the file; `other` plays it.
+std::string ChangeFromPicked(const std::string& dotted, const EngineerOnFile& picked, const EngineerOnFile& other) {
+    std::string retype = "take " + Quoted(dotted) + " from " + picked.name + "'s file types";
+    if (!other.hasExtension) retype += " and add it to " + other.name + "'s";
+    return Either(retype + FileTypesHint(), MaskedWay(other));
+}
+
+// No engineer has the file's extension; `other` plays it.
+std::string ChangeForUnclaimed(const std::string& dotted, const EngineerOnFile& other) {
+    if (dotted.empty()) {
+        const std::string masked = MaskedWay(other);
+        return "its name has no extension; " +
+               (masked.empty() ? "give it one of " + other.name + "'s file types" : masked);
+    }
+    return Either("add " + Quoted(dotted) + " to " + other.name + "'s file types" + FileTypesHint(), MaskedWay(other));
+}
+
+}  // namespace
+
+FileVerdict VerdictOn(const std::string& extension, size_t picked, const std::vector<EngineerOnFile>& engineers) {
+    const std::string dotted = extension.empty() ? std::string() : "." + vek::LowerAsciiText(extension);
+    const bool known = picked < engineers.size();
+    if (known && engineers[picked].PlaysAlways())
+        return {true, "the game plays it through " + engineers[picked].name};
+    if (known && engineers[picked].PlaysAtAll())
+        return {false, "the game plays it through " + engineers[picked].name + " only " + CachingMode(engineers[picked])};
+    const size_t other = Alternative(picked, engineers);
+    if (other == kNoEngineer) return {false, "no engineer plays it"};
+    std::string text;
+    if (known) {
+        text = "the game gives it to " + engineers[picked].name + ", which refuses it; " + engineers[other].name +
+               " plays it";
+    } else {
+        text = dotted.empty() ? "the game gives it to no engineer; " + engineers[other].name + " plays it"
+                              : "no engineer has " + Quoted(dotted) + " among its file types; " +
+                                    engineers[other].name + " plays it";
+    }
+    if (!engineers[other].PlaysAlways()) text += std::string(" ") + CachingMode(engineers[other]);
+    const std::string change = known ? ChangeFromPicked(dotted, engineers[picked], engineers[other])
+                                     : ChangeForUnclaimed(dotted, engineers[other]);
+    return {false, text + ": " + change};
+}
+
+std::string WhyNotChecked(const std::string& path, bool expressible) {
+    if (!expressible) return "this name cannot be passed to the engineers in this system's code page; rename the file";
+    const std::string problem = vek::platform::InputProblem(path);
+    std::error_code error;
+    if (problem == vek::platform::kFileNotFound) return "no such file";
+    if (std::filesystem::is_directory(path, error)) return "is a folder";
+    if (!problem.empty()) return problem;
+    if (std::filesystem::file_size(path, error) == 0 && !error) return "is empty";
+    return {};
+}
+
+}  // namespace vekhost::commands
