@@ -4,7 +4,9 @@
 # scene rendered by the win32 vekhost into <folder>/win32.wav, for comparing
 # with the Linux build's render of the same sounds; then, when the release's
 # zip is given, the release installed as a game author installs it and its
-# own vekhost.exe run from there, rendering into <folder>/release.wav.
+# own vekhost.exe run by its full path from another folder: info, check of
+# the cases a game author meets, each with its exit status, and the scene
+# rendered into <folder>/release.wav.
 #   win32-suite.sh [SCENE_FOLDER [RELEASE_ZIP]]
 set -uo pipefail
 status=0
@@ -18,25 +20,47 @@ fi
 
 # The zip unpacked into a folder of its own: the folder of the host's
 # executable, with the two DLLs and vekhost.exe, and its Extensions folder.
+# vekhost.exe is run as a game author runs it: by its full path, from
+# another folder, finding the plug-ins beside itself.
 install_release() {
-  local scene=$1 zip=$2 unpacked=/tmp/release
-  rm -rf "$unpacked"
-  mkdir -p "$unpacked"
+  local scene=$1 zip=$2 project=$PWD unpacked=/tmp/release elsewhere=/tmp/elsewhere
+  rm -rf "$unpacked" "$elsewhere"
+  mkdir -p "$unpacked" "$elsewhere"
   busybox unzip -q "$zip" -d "$unpacked" || { echo "the release's zip does not unpack"; return 1; }
   local folder
   folder=$(find "$unpacked" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-  cd "$folder" || return 1
-  sha256sum -c --quiet SHA256SUMS || { echo "the release's files do not match its SHA256SUMS"; return 1; }
-  local info
-  info=$(VEK_WINE_DLL_PATH= "$OLDPWD/scripts/wine-run.sh" vekhost.exe info --extensions Extensions </dev/null) || return 1
-  echo "$info"
-  for engineer in "PCM WAVE" "Advanced Sound"; do
-    grep -q "$engineer" <<<"$info" || { echo "vekhost.exe info of the release lists no $engineer"; return 1; }
-  done
-  VEK_WINE_DLL_PATH= "$OLDPWD/scripts/wine-run.sh" vekhost.exe check "$scene/drum.wav" "$scene/tone.aiff" \
-    "$scene/blip8.wav" --extensions Extensions </dev/null || { echo "vekhost.exe check of the release fails"; return 1; }
-  VEK_WINE_DLL_PATH= "$OLDPWD/scripts/wine-run.sh" vekhost.exe render "$scene/demo.scene" -o "$scene/release.wav" \
-    --extensions Extensions </dev/null >/dev/null || { echo "vekhost.exe render of the release fails"; return 1; }
+  (cd "$folder" && sha256sum -c --quiet SHA256SUMS) || { echo "the release's files do not match its SHA256SUMS"; return 1; }
+  local exe=$folder/vekhost.exe
+  cd "$elsewhere" || return 1
+  # expect STATUS NAME ARG...: vekhost.exe's output kept in NAME.out.
+  expect() {
+    local status=$1 what=$2 got
+    shift 2
+    VEK_WINE_DLL_PATH= "$project/scripts/wine-run.sh" "$exe" "$@" </dev/null >"$what.out" 2>&1
+    got=$?
+    echo "-- vekhost.exe $* (exit $got)"
+    cat "$what.out"
+    [ "$got" = "$status" ] || { echo "vekhost.exe $what: exit $got, not $status"; return 1; }
+  }
+  says() { grep -qF -- "$2" "$1.out" || { echo "vekhost.exe $1 does not say: $2"; return 1; }; }
+  local ogg
+  ogg=$(ls "$scene"/codecs/*.ogg 2>/dev/null | head -n 1)
+  [ -n "$ogg" ] || { echo "no .ogg among the codec fixtures in $scene/codecs"; return 1; }
+  cp "$scene/drum.wav" "$scene/café.wav"
+  cp "$scene/drum.wav" "$scene/звук.wav"
+  expect 0 no-arguments && says no-arguments "PCM WAVE" && says no-arguments "Advanced Sound" &&
+    expect 0 check-demo check "$scene/drum.wav" "$scene/tone.aiff" "$scene/blip8.wav" &&
+    says check-demo "verdict:" &&
+    expect 1 check-ogg check "$ogg" && says check-ogg "add \".ogg\" to Advanced Sound's file types" &&
+    expect 1 check-missing check "$scene/missing.wav" &&
+    says check-missing "missing.wav: no such file" &&
+    { [ "$(grep -c missing.wav check-missing.out)" = 1 ] || { echo "the missing file is named more than once"; false; }; } &&
+    expect 1 check-unnameable check "$scene/звук.wav" &&
+    says check-unnameable "this name cannot be passed to the engineers in this system's code page; rename the file" &&
+    expect 0 check-latin check "$scene/café.wav" &&
+    { iconv -f CP1252 -t UTF-8 check-latin.out | grep -qF "café.wav" || { echo "café.wav is not named in the code page"; false; }; } &&
+    expect 0 render render "$scene/demo.scene" -o "$scene/release.wav" || return 1
+  rm -f "$scene/café.wav" "$scene/звук.wav"
 }
 if [ -n "${2:-}" ]; then
   echo "== the release installed from $(basename "$2"), its vekhost.exe run from there"
