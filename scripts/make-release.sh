@@ -289,9 +289,11 @@ Licences and sources
   builds the DLL from them (SOURCES\\README.txt).
 
 Debug information
-  $name-debug.zip holds the debug information of VekEng_Wave.mfx,
-  VekEng_AdvSound.mfx, VekEdit.dll and vekhost.exe, for reading a crash
-  report: unpack it over this folder.
+  The binaries here carry no debug information; it is in
+    $name-debug.zip
+  for VekEng_Wave.mfx, VekEng_AdvSound.mfx, VekEdit.dll and vekhost.exe.
+  To read a crash report, unpack it over this folder: each binary names its
+  debug file and carries the build ID that its debug file has.
 EOF
 
 [ $problems = 0 ] || { echo "make-release: no release made" >&2; exit 1; }
