@@ -203,13 +203,16 @@ TEST(CheckVerdict, EndsEachFileWithWhatTheGameDoesOrWhatToChange) {
         << both.out;
 }
 
-// A name that did not reach vekhost whole (Windows' '?' for what the code
-// page lacks) is not handed to the engineers: no file of that name can be
-// opened, and the sound itself may be good. Other files are checked as ever.
+// A name that did not reach vekhost whole (Windows puts '?' for what the
+// code page lacks) is not handed to the engineers: no file of that name can
+// be opened, and the sound itself may be good. Other files are checked as
+// ever. Which names came whole is what the flags say; the lost file exists
+// here under a name every system takes, so that asking the engineers about
+// it would show.
 TEST(CheckVerdict, ANameThatDidNotArriveWholeIsNotHandedToTheEngineers) {
     ScratchFolder folder;
     const std::string good = folder / "good.wav";
-    const std::string lost = folder / "????.wav";
+    const std::string lost = folder / "lost.wav";
     WriteBytes(good, WaveFileBytes({22050, 16, 1, std::vector<uint8_t>(4410, 0x20)}));
     WriteBytes(lost, WaveFileBytes({22050, 16, 1, std::vector<uint8_t>(4410, 0x20)}));
     struct Case {

@@ -203,7 +203,8 @@ TEST_F(Cli, HelpAndVersionAnswerOnStandardOutputAndMistakesOnStandardError) {
 TEST_F(Cli, HelpNamesTheDefaultFolderAndTheExitStatuses) {
     const std::string usage = RunCommand({"--help"}).out;
     const std::string beside =
-        (std::filesystem::path(vek::platform::ExecutablePath()).parent_path() / "Extensions").string() + "/";
+        (std::filesystem::path(vek::platform::ExecutablePath()).parent_path() / "Extensions").string() +
+        vek::platform::PathSeparator();
     EXPECT_NE(usage.find("without --extensions, the folder\nExtensions beside vekhost: " + beside + "\n"),
               std::string::npos)
         << usage;
@@ -256,7 +257,8 @@ TEST(DefaultExtensions, FolderPathsUseOneSeparatorStyle) {
 // current folder; no arguments at all is info.
 TEST_F(Cli, WithoutExtensionsTheCommandsLookBesideTheExecutable) {
     const std::string beside =
-        (std::filesystem::path(vek::platform::ExecutablePath()).parent_path() / "Extensions").string() + "/";
+        (std::filesystem::path(vek::platform::ExecutablePath()).parent_path() / "Extensions").string() +
+        vek::platform::PathSeparator();
     ASSERT_FALSE(std::filesystem::exists(beside)) << "the test needs no Extensions beside " << beside;
     struct Case {
         std::vector<std::string> args;
