@@ -375,8 +375,8 @@ TEST_P(TwoThreads, EveryStreamDeliversItsSoundWhileTheHostActs) {
 // Two runs: one starts with caching off (the core's file plays read from
 // disk until an action switches it on), one with it on.
 const Schedule kSchedules[] = {
-    {"StreamingFirst", 30, 3000, false},
-    {"CachingFirst", 31, 3000, true},
+    {"StreamingFirst", 30, 4000, false},
+    {"CachingFirst", 31, 4000, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, TwoThreads, ::testing::ValuesIn(kSchedules),
