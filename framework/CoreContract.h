@@ -27,13 +27,14 @@ static_assert(CachingSwitch::is_always_lock_free, "the switch is read on the cor
 struct CoreContract {
     CachingSwitch cachingEnabled;  // memory caching for streams made from now on: written on the host's thread, read on the core's
     uint8_t pad[3];
-    AudioCore* core;            // 0 until the core has found the object
+    AudioCore* core;            // 0 until the core has found the object; written before the host acts on it (docs/CONCURRENCY.md)
     EngineerRecord* engineer;   // made at creation, never freed by the engineer
     int32_t engineerTag;        // kEngineerTag, for the core
     uint32_t engineerMagic;     // kRunDataEngineerMagic, for the core
 };
 
 VEK_BINDING_ASSERT(sizeof(CoreContract) == 20, "CoreContract size");
+VEK_BINDING_ASSERT(offsetof(CoreContract, cachingEnabled) == 0, "cachingEnabled");
 VEK_BINDING_ASSERT(offsetof(CoreContract, core) == 4, "core");
 VEK_BINDING_ASSERT(offsetof(CoreContract, engineer) == 8, "engineer");
 VEK_BINDING_ASSERT(offsetof(CoreContract, engineerTag) == 12, "engineerTag");

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -366,8 +367,8 @@ TEST_P(TwoThreads, EveryStreamDeliversItsSoundWhileTheHostActs) {
     EXPECT_GT(t.filePlays, run.steps / 20);
     EXPECT_GT(t.failedAdds, 0);
     EXPECT_GT(t.fileTypeChanges, 0);
-    std::printf("%s: %d cached plays, %d plays of IDs never added, %d file plays, %d last-deck reads, %d adds "
-                "(%d refused), %d caching switches, %d file-type changes, %d stops; %llu reads on the core's thread\n",
+    std::printf("%s: %d cached plays, %d plays of IDs never added, %d file plays, %d last-deck reads, %d sounds added "
+                "and %d refused, %d caching switches, %d file-type changes, %d stops; %llu reads on the core's thread\n",
                 run.name, t.cachedPlays, t.unknownPlays, t.filePlays, t.lastDeckReads, t.adds, t.failedAdds,
                 t.switches, t.fileTypeChanges, t.stops, static_cast<unsigned long long>(core.Reads()));
 }
