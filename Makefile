@@ -1,5 +1,5 @@
 # The project's commands. `make demo` and `make test` do all the set-up they need.
-.PHONY: all setup build host linux32 win32 memcheck release check-reproducible check-release-sources check-libsndfile test test-host test-linux32 test-win32 demo demo-win32 bench fuzz check-memory clean
+.PHONY: all setup build host linux32 win32 memcheck tsan release check-reproducible check-release-sources check-libsndfile test test-host test-linux32 test-win32 demo demo-win32 bench fuzz check-memory clean
 
 all: build
 
@@ -33,6 +33,12 @@ memcheck: setup
 	@cmake --preset memcheck >/dev/null
 	@cmake --build --preset memcheck
 
+# The host's thread against the core's under ThreadSanitizer (test_threads,
+# docs/CONCURRENCY.md): only that test and what it loads are built here.
+tsan: setup
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan
+
 # The zip a game author downloads (scripts/make-release.sh): out/release/.
 release: win32
 	@bash scripts/make-release.sh
@@ -52,10 +58,10 @@ check-release-sources: release
 check-libsndfile: win32
 	@bash scripts/check-libsndfile.sh
 
-test: build memcheck release
+test: build memcheck tsan release
 	@bash scripts/run-tests.sh
 
-test-host: host memcheck
+test-host: host memcheck tsan
 	@bash scripts/run-tests.sh host
 
 test-linux32: linux32

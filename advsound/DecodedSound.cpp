@@ -86,7 +86,7 @@ void DecodedSound::Decode(const char* path) {
     bitsPerSample = 16;
     bytesPerSecond = int32_t(rate);
     dataSize = uint32_t(bytes);
-    lastDeck = -1;
+    lastDeck.store(-1, std::memory_order_relaxed);
     loaded = true;
 }
 

@@ -4,10 +4,19 @@
 // their source stream delivered.
 #pragma once
 
+#include <atomic>
 
 #include "engineer/Boundary.h"
 
 namespace vek {
+
+// The one field of a cached sound that changes after it is linked into the
+// cache, from two threads: the core's thread writes it in a stream's open,
+// the host's thread writes it in LinkDeck and reads it in SoundIDLastDeck.
+// A lock-free 32-bit atomic, as wide and aligned as the plain integer.
+using DeckNumber = std::atomic<int32_t>;
+static_assert(sizeof(DeckNumber) == 4 && alignof(DeckNumber) == 4, "a deck number stays a 32-bit word");
+static_assert(DeckNumber::is_always_lock_free, "the core's thread writes it without a lock");
 
 struct DecodedSound {
     char fileName[kTextFieldSize] = {};  // filled for cache entries only
@@ -19,7 +28,7 @@ struct DecodedSound {
     int32_t bitsPerSample = 0;
     int32_t bytesPerSecond = 0;
     bool loaded = false;                 // complete and usable
-    int32_t lastDeck = -1;               // the deck that last played it; -1 when none
+    DeckNumber lastDeck{-1};             // the deck that last played it; -1 when none (see DeckNumber)
 
     // Fills the sound from a file libsndfile can read; `loaded` tells whether
     // it worked. A file that delivers less than it announced leaves a silent

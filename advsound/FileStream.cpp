@@ -9,7 +9,7 @@ namespace vek {
 namespace {
 
 bool OwnerCaches(const EngineerRecord& engineer) {
-    return engineer.owner != nullptr && engineer.owner->contract.cachingEnabled != 0;
+    return engineer.owner != nullptr && engineer.owner->contract.cachingEnabled.load(std::memory_order_relaxed) != 0;
 }
 
 // With caching on the stream owns a sound decoded now; a file libsndfile

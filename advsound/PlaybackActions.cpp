@@ -136,7 +136,7 @@ int32_t SoundIdLastDeck(RunData* object, int32_t cookie) {
         core->ReportError(kUpgradeForLastDeck);
         return kNoDeck;
     }
-    return sound != nullptr ? sound->lastDeck : kNoDeck;
+    return sound != nullptr ? sound->lastDeck.load(std::memory_order_relaxed) : kNoDeck;
 }
 
 }  // namespace vek

@@ -87,7 +87,8 @@ int32_t OpenFromMemory(SoundStream& state, StreamRecord& record) {
     record.lengthMs = LengthMsOf(sound->dataSize, uint32_t(sound->bytesPerSecond));
     state.position = 0;
     state.pendingSeekMs = kNoPendingSeek;
-    if (record.version >= kStreamRecordVersion) sound->lastDeck = record.deck;
+    // Relaxed: the deck number stands alone; nothing else is published with it.
+    if (record.version >= kStreamRecordVersion) sound->lastDeck.store(record.deck, std::memory_order_relaxed);
     return kStreamOpened;
 }
 
@@ -220,7 +221,7 @@ void VEK_STDCALL ReleaseSoundStream(StreamRecord* stream) {
 
 void LinkDeck(StreamRecord* stream, int32_t deck) {
     SoundStream* state = SoundStreamOf(stream);
-    if (state != nullptr && state->sound != nullptr) state->sound->lastDeck = deck;
+    if (state != nullptr && state->sound != nullptr) state->sound->lastDeck.store(deck, std::memory_order_relaxed);
 }
 
 }  // namespace vek

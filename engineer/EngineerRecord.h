@@ -28,13 +28,13 @@ using RegisterExtensionsFn = void(VEK_STDCALL*)(EngineerRecord* engineer);
 struct EngineerRecord {
     char magic[4];                    // "VEKE", written last
     int32_t version;                  // 1
-    AudioCore* core;                  // 0 when made; written by the core
+    AudioCore* core;                  // 0 when made; written by the core before either thread uses the record (docs/CONCURRENCY.md)
     ProbeFn probe;
     CreateStreamFn createStream;
     RegisterExtensionsFn registerExtensions;
     int32_t reserved24;
     int32_t extensionCount;           // 0 to 64
-    char extensions[vek::kExtensionSlots][vek::kExtensionSlotSize];
+    char extensions[vek::kExtensionSlots][vek::kExtensionSlotSize];  // never changed once handed to the core
     RunData* owner;                   // the engineer object that made the record
 };
 

@@ -55,7 +55,7 @@ struct StreamRecord {
     uint8_t ended;          // set by read when data ran out with no passes left
     uint8_t pad69[3];
     void* state;            // the engineer's private state, owned by the record
-    int32_t deck;           // written by the core when it attaches the stream
+    int32_t deck;           // written by the core when it attaches the stream, before its thread opens it (docs/CONCURRENCY.md)
 };
 
 VEK_BINDING_ASSERT(sizeof(StreamRecord) == 80, "StreamRecord size");

@@ -4,6 +4,7 @@
 // at the end: at size - sizeof(CoreContract).
 #pragma once
 
+#include <atomic>
 #include <cstring>
 
 #include "engineer/Boundary.h"
@@ -16,16 +17,24 @@ constexpr int32_t kEngineerTag = 8;
 constexpr uint32_t kRunDataEngineerMagic = 0x84543424;
 }  // namespace vek
 
+// The caching switch crosses threads: the host's thread writes it (the
+// caching actions), the core's thread reads it in createStream. A lock-free
+// atomic byte keeps the binding layout (docs/CONCURRENCY.md).
+using CachingSwitch = std::atomic<uint8_t>;
+static_assert(sizeof(CachingSwitch) == 1 && alignof(CachingSwitch) == 1, "the switch is the binding's one byte");
+static_assert(CachingSwitch::is_always_lock_free, "the switch is read on the core's thread without a lock");
+
 struct CoreContract {
-    uint8_t cachingEnabled;     // memory caching for streams made from now on
+    CachingSwitch cachingEnabled;  // memory caching for streams made from now on: written on the host's thread, read on the core's
     uint8_t pad[3];
-    AudioCore* core;            // 0 until the core has found the object
+    AudioCore* core;            // 0 until the core has found the object; written before the host acts on it (docs/CONCURRENCY.md)
     EngineerRecord* engineer;   // made at creation, never freed by the engineer
     int32_t engineerTag;        // kEngineerTag, for the core
     uint32_t engineerMagic;     // kRunDataEngineerMagic, for the core
 };
 
 VEK_BINDING_ASSERT(sizeof(CoreContract) == 20, "CoreContract size");
+VEK_BINDING_ASSERT(offsetof(CoreContract, cachingEnabled) == 0, "cachingEnabled");
 VEK_BINDING_ASSERT(offsetof(CoreContract, core) == 4, "core");
 VEK_BINDING_ASSERT(offsetof(CoreContract, engineer) == 8, "engineer");
 VEK_BINDING_ASSERT(offsetof(CoreContract, engineerTag) == 12, "engineerTag");
@@ -33,14 +42,28 @@ VEK_BINDING_ASSERT(offsetof(CoreContract, engineerMagic) == 16, "engineerMagic")
 
 namespace vek {
 
+// The contract's fields as the core reads them, copied out of the run data.
+struct CoreContractFields {
+    uint8_t cachingEnabled;
+    AudioCore* core;
+    EngineerRecord* engineer;
+    int32_t engineerTag;
+    uint32_t engineerMagic;
+};
+
 // The contract of a run object of `size` bytes made by any engineer library.
 // The block is the host's and its size the library's word, so the contract is
 // copied out and in rather than reached in place. The size must be at least
 // sizeof(CoreContract).
-inline CoreContract ReadCoreContract(const void* runData, size_t size) {
-    CoreContract contract;
-    std::memcpy(&contract, static_cast<const uint8_t*>(runData) + size - sizeof contract, sizeof contract);
-    return contract;
+inline CoreContractFields ReadCoreContract(const void* runData, size_t size) {
+    const uint8_t* contract = static_cast<const uint8_t*>(runData) + size - sizeof(CoreContract);
+    CoreContractFields fields;
+    std::memcpy(&fields.cachingEnabled, contract + offsetof(CoreContract, cachingEnabled), sizeof fields.cachingEnabled);
+    std::memcpy(&fields.core, contract + offsetof(CoreContract, core), sizeof fields.core);
+    std::memcpy(&fields.engineer, contract + offsetof(CoreContract, engineer), sizeof fields.engineer);
+    std::memcpy(&fields.engineerTag, contract + offsetof(CoreContract, engineerTag), sizeof fields.engineerTag);
+    std::memcpy(&fields.engineerMagic, contract + offsetof(CoreContract, engineerMagic), sizeof fields.engineerMagic);
+    return fields;
 }
 
 // What the core writes when it has found the object: its own pointer.

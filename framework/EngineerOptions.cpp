@@ -8,9 +8,15 @@
 
 namespace vek {
 
-void EnableCaching(RunData* object, HostValue, HostValue) { object->contract.cachingEnabled = 1; }
+// Relaxed: the switch carries no other data with it; the core's thread sees
+// the change at its next createStream or a little later.
+void EnableCaching(RunData* object, HostValue, HostValue) {
+    object->contract.cachingEnabled.store(1, std::memory_order_relaxed);
+}
 
-void DisableCaching(RunData* object, HostValue, HostValue) { object->contract.cachingEnabled = 0; }
+void DisableCaching(RunData* object, HostValue, HostValue) {
+    object->contract.cachingEnabled.store(0, std::memory_order_relaxed);
+}
 
 void SetEngineerFiletypes(RunData* object, HostValue param1, HostValue) {
     AudioCore* core = object->contract.core;

@@ -66,7 +66,7 @@ VEK_EXPORT int16_t VEK_STDCALL CreateRunObject(RunData* object, EditData* edit, 
         vek::MakeEngineerRecord(vek::kEngineerDeclaration.createStream, edit->extensionCount, slots, object);
     object->contract.core = nullptr;
     if (const vek::AppHooks* app = vek::kEngineerDeclaration.app) app->attach(object);
-    object->contract.cachingEnabled = edit->cacheAtStartup != 0 ? 1 : 0;
+    object->contract.cachingEnabled.store(edit->cacheAtStartup != 0 ? 1 : 0, std::memory_order_relaxed);
     return 0;
 }
 

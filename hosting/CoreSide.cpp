@@ -101,7 +101,7 @@ void CoreSide::ForgetRecord(const EngineerRecord* record) {
 
 bool CoreSide::Adopt(void* runData, size_t runDataSize) {
     if (runData == nullptr || runDataSize < sizeof(ObjectHeader) + sizeof(CoreContract)) return false;
-    const CoreContract contract = ReadCoreContract(runData, runDataSize);
+    const CoreContractFields contract = ReadCoreContract(runData, runDataSize);
     EngineerRecord* record = contract.engineer;
     if (contract.engineerTag != kEngineerTag || contract.engineerMagic != kRunDataEngineerMagic ||
         record == nullptr || std::memcmp(record->magic, kEngineerMagic, sizeof record->magic) != 0)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the test suites: host (64-bit Linux, ASan/UBSan/LeakSanitizer, then
-# valgrind's memcheck on the memcheck build: scripts/check-memory.sh) and
+# valgrind's memcheck on the memcheck build: scripts/check-memory.sh, then the
+# two-thread test under ThreadSanitizer on the tsan build) and
 # linux32 (32-bit Linux, ASan/UBSan, natively or under qemu-user through
 # scripts/i386-run.sh) here, and win32 in the guest (scripts/guest/), where
 # Wine runs the Windows programs on the real dist/ and the release's zip.
@@ -17,6 +18,9 @@ run_host() {
   # valgrind's memcheck over the host's life cycle and the suite, on the
   # build without sanitizers (build/memcheck).
   bash scripts/check-memory.sh || status=1
+  # The host's thread against the core's under ThreadSanitizer (build/tsan
+  # builds only this test and what it loads).
+  ctest --test-dir build/tsan -L threads --output-on-failure || status=1
 }
 
 run_linux32() {

@@ -209,7 +209,7 @@ void VEK_STDCALL ReleaseWave(StreamRecord* stream) {
 constexpr StreamCallbacks kWaveCallbacks = {ReadWave, OpenWave, CloseWave, ReleaseWave, AnswerQuery};
 
 bool CachingOf(const EngineerRecord& engineer) {
-    return engineer.owner != nullptr && engineer.owner->contract.cachingEnabled != 0;
+    return engineer.owner != nullptr && engineer.owner->contract.cachingEnabled.load(std::memory_order_relaxed) != 0;
 }
 
 WaveStream* NewWaveState(StreamRecord& stream, const EngineerRecord& engineer) {

@@ -134,7 +134,7 @@ TEST_P(EngineerLibraries, RunObjectLifecycleFromStoredEditData) {
     std::vector<uint8_t> object = host.NewRunObject(size_t(e.dataSize));
     EXPECT_EQ(x.CreateRunObject(object.data(), &edit, 0), 0);
 
-    const CoreContract made = vek::ReadCoreContract(object.data(), object.size());
+    const vek::CoreContractFields made = vek::ReadCoreContract(object.data(), object.size());
     EXPECT_EQ(made.cachingEnabled, 1) << "cachingEnabled from cacheAtStartup";
     EXPECT_EQ(made.core, nullptr);
     EXPECT_NE(made.engineer, nullptr);
