@@ -187,9 +187,10 @@ TEST(CheckVerdict, EndsEachFileWithWhatTheGameDoesOrWhatToChange) {
         const std::string line =
             c.asked ? path + "\n  Advanced Sound  " : path + ": " + c.verdict + "\nformats read here:\n";
         EXPECT_EQ(check.out.rfind(line, 0), 0u) << check.out;
-        if (c.asked)
+        if (c.asked) {
             EXPECT_NE(check.out.find("\n  verdict:        " + c.verdict + "\nformats read here:\n"), std::string::npos)
                 << check.out;
+        }
     }
 
     // Each file keeps its own verdict in a check of several; one that does
