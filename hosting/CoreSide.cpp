@@ -41,17 +41,22 @@ int32_t CoreSide::GetVersion() {
     return version;
 }
 
-int32_t CoreSide::ReportError(const char* format, ...) {
+CoreEvent CoreSide::ReportedError(const char* format, va_list args) {
     CoreEvent event{0, "ReportError"};
     if (format != nullptr) {
         char message[2048];
-        va_list args;
-        va_start(args, format);
         std::vsnprintf(message, sizeof message, format, args);
-        va_end(args);
         event.error = message;
         event.format = format;
     }
+    return event;
+}
+
+int32_t CoreSide::ReportError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    CoreEvent event = ReportedError(format, args);
+    va_end(args);
     Log(std::move(event));
     return 0;
 }

@@ -5,6 +5,7 @@
 // them; vekhost's core mixes), and log their events through Log.
 #pragma once
 
+#include <cstdarg>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,6 +67,8 @@ public:
 
 protected:
     void Log(CoreEvent event);
+    // ReportError's event: its message formatted from `format` and `args`.
+    static CoreEvent ReportedError(const char* format, va_list args);
     // The time events carry: milliseconds of output so far.
     virtual int64_t NowMs() const { return 0; }
     // Answers FindEngineer; the table's answer unless a core knows better.

@@ -165,16 +165,10 @@ int32_t PlayingCore::GetVersion() {
 }
 
 int32_t PlayingCore::ReportError(const char* format, ...) {
-    hosting::CoreEvent event{0, "ReportError"};
-    if (format != nullptr) {
-        char message[2048];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(message, sizeof message, format, args);
-        va_end(args);
-        event.error = message;
-        event.format = format;
-    }
+    va_list args;
+    va_start(args, format);
+    hosting::CoreEvent event = ReportedError(format, args);
+    va_end(args);
     std::lock_guard<std::mutex> hold(lock_);
     Log(std::move(event));
     return 0;
