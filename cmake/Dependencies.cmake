@@ -1,6 +1,7 @@
-# libsndfile: Debian's library of the build's architecture (amd64 or i386) on
-# Linux; for Windows a DLL built once from Debian's source packages
-# (libsndfile and its codec libraries) with the same mingw toolchain. The
+# libsndfile: built once per build tree from Debian's source package with our
+# patches (cmake/patches/): for Windows a DLL with its codec libraries built
+# from Debian's source packages by the same mingw toolchain, on Linux a shared
+# library against Debian's codec libraries of the build's architecture. The
 # script returns at once when its cached result is of its own version, so it
 # runs at every configure.
 if(VEK_WIN32)
@@ -18,9 +19,24 @@ if(VEK_WIN32)
   file(MAKE_DIRECTORY ${VEK_DIST_DIR}/Extensions)
   file(COPY ${VEK_SNDFILE_DIR}/bin/libsndfile-1.dll DESTINATION ${VEK_DIST_DIR})
 else()
-  find_library(VEK_SNDFILE_LIBRARY NAMES sndfile PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE} NO_DEFAULT_PATH REQUIRED)
-  add_library(sndfile UNKNOWN IMPORTED GLOBAL)
-  set_target_properties(sndfile PROPERTIES IMPORTED_LOCATION ${VEK_SNDFILE_LIBRARY})
+  # The same patched reader as the DLL's, built from the same source for the
+  # build's architecture, so that every build decodes alike.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(sndfile_arch i386)
+  else()
+    set(sndfile_arch amd64)
+  endif()
+  set(VEK_SNDFILE_DIR ${CMAKE_BINARY_DIR}/libsndfile-linux)
+  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/cmake/build-libsndfile.sh --linux ${sndfile_arch} ${VEK_SNDFILE_DIR}
+                  RESULT_VARIABLE sndfile_result)
+  if(NOT sndfile_result EQUAL 0)
+    message(FATAL_ERROR "libsndfile could not be built for ${sndfile_arch}")
+  endif()
+  add_library(sndfile SHARED IMPORTED GLOBAL)
+  set_target_properties(sndfile PROPERTIES
+    IMPORTED_LOCATION ${VEK_SNDFILE_DIR}/lib/libsndfile.so.1
+    IMPORTED_SONAME libsndfile.so.1
+    INTERFACE_INCLUDE_DIRECTORIES ${VEK_SNDFILE_DIR}/include)
 endif()
 
 if(VEK_TESTS)

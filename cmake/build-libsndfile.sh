@@ -6,6 +6,7 @@
 # cmake/patches/, and all of them linked into the one DLL.
 #
 #   cmake/build-libsndfile.sh [--sources DIR] OUTDIR
+#   cmake/build-libsndfile.sh --linux amd64|i386 OUTDIR
 #
 # The source packages are fetched with apt-get source, or with --sources taken
 # from DIR (the .dsc files and what they list, as the release's SOURCES folder
@@ -23,34 +24,54 @@
 # installing). Build output goes to OUTDIR/build-libsndfile.log. Fetching
 # needs deb-src entries (scripts/setup.sh adds them); --sources needs nothing
 # from the network.
+#
+# With --linux, the same patched libsndfile source is built for the Linux
+# builds, natively for amd64 or i386, as a shared library against Debian's
+# codec libraries of that architecture (their -dev packages, as
+# scripts/setup.sh installs them), so that every build decodes with the same
+# reader: OUTDIR/lib/libsndfile.so.1 and OUTDIR/include/sndfile.h (about two
+# minutes once per build tree).
 set -euo pipefail
 
 sources=""
+linux=""
 if [ $# -eq 3 ] && [ "$1" = --sources ]; then
   sources=$(cd "$2" && pwd) || exit 2
   shift 2
+elif [ $# -eq 3 ] && [ "$1" = --linux ] && { [ "$2" = amd64 ] || [ "$2" = i386 ]; }; then
+  linux=$2
+  shift 2
 fi
 if [ $# -ne 1 ]; then
-  echo "usage: $0 [--sources DIR] OUTDIR" >&2
+  echo "usage: $0 [--sources DIR] OUTDIR | $0 --linux amd64|i386 OUTDIR" >&2
   exit 2
 fi
 
 out=$1
 dll_name=libsndfile-1.dll
+[ -z "$linux" ] || dll_name=libsndfile.so.1
 # Our fixes to libsndfile's sources, applied after Debian's own patches.
 patches=$(cd "$(dirname "${BASH_SOURCE[0]}")/patches" && pwd)
 # A change to this script or to a patch (a codec added, an option changed)
 # builds anew.
-recipe_key=$(cat "${BASH_SOURCE[0]}" "$patches"/libsndfile-*.patch | sha256sum | cut -c1-16)
+recipe_key=$( (cat "${BASH_SOURCE[0]}" "$patches"/libsndfile-*.patch; echo "$linux") | sha256sum | cut -c1-16)
 ready=built-$recipe_key
-if [ -f "$out/$ready" ] && [ -f "$out/bin/$dll_name" ] && [ -f "$out/lib/libsndfile.dll.a" ] &&
+if [ -z "$linux" ] && [ -f "$out/$ready" ] && [ -f "$out/bin/$dll_name" ] && [ -f "$out/lib/libsndfile.dll.a" ] &&
    [ -f "$out/include/sndfile.h" ]; then
+  exit 0
+fi
+if [ -n "$linux" ] && [ -f "$out/$ready" ] && [ -f "$out/lib/$dll_name" ] && [ -f "$out/include/sndfile.h" ]; then
   exit 0
 fi
 
 triplet=i686-w64-mingw32
-for tool in "$triplet-gcc-posix" "$triplet-g++-posix" "$triplet-windres" "$triplet-objdump" \
-            "$triplet-dlltool" cmake make patch dpkg-source dpkg-parsechangelog; do
+if [ -n "$linux" ]; then
+  tools=(gcc cmake make patch dpkg-source pkg-config)
+else
+  tools=("$triplet-gcc-posix" "$triplet-g++-posix" "$triplet-windres" "$triplet-objdump"
+         "$triplet-dlltool" cmake make patch dpkg-source dpkg-parsechangelog)
+fi
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "build-libsndfile: $tool not found (run scripts/setup.sh)" >&2; exit 1; }
 done
 
@@ -64,7 +85,7 @@ trap 'rm -rf "${work:?}"' EXIT
 # What an earlier version of the script built is not reused.
 rm -f "$out"/built-*
 packages=$out/packages
-if [ ! -f "$codecs/recipe-$recipe_key" ]; then
+if [ -z "$linux" ] && [ ! -f "$codecs/recipe-$recipe_key" ]; then
   rm -rf "${codecs:?}" "${packages:?}"
   mkdir -p "$codecs"
   touch "$codecs/recipe-$recipe_key"
@@ -186,6 +207,45 @@ keep_package() {
   cp "$tree/debian/copyright" "$kept/licenses/debian-copyright"
   find "$tree" -maxdepth 1 -type f \( -iname 'COPYING*' -o -iname 'LICENSE*' \) -exec cp {} "$kept/licenses/" \;
 }
+
+# The Linux library: the patched source against the system's codec libraries
+# of the architecture. Only the library; its programs and tests are
+# libsndfile's own (make check-libsndfile runs them on the DLL).
+build_linux() {
+  local src stage=$work/stage arch_options=()
+  say "building $dll_name for $linux (log: $log)"
+  local started=$SECONDS
+  src=$(debian_source libsndfile)
+  [ -f "$src/CMakeLists.txt" ] || fail "locating the unpacked libsndfile sources"
+  for fix in "$patches"/libsndfile-*.patch; do
+    step "applying $(basename "$fix")" patch -d "$src" -p1 --batch --forward <"$fix"
+  done
+  if [ "$linux" = i386 ]; then
+    arch_options=(-DCMAKE_TOOLCHAIN_FILE="$(cd "$patches/.." && pwd)/toolchain-linux32.cmake")
+    export PKG_CONFIG_LIBDIR=/usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig
+  fi
+  step "cmake configure" cmake -S "$src" -B "$work/build" "${arch_options[@]}" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_INSTALL_LIBDIR=lib \
+    -DBUILD_SHARED_LIBS=ON -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=ON \
+    -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_REGTEST=OFF -DENABLE_CPACK=OFF \
+    -DENABLE_PACKAGE_CONFIG=OFF -DINSTALL_PKGCONFIG_MODULE=OFF
+  for feature in ENABLE_EXTERNAL_LIBS ENABLE_MPEG; do
+    grep -q "^$feature:BOOL=ON" "$work/build/CMakeCache.txt" || fail "finding the codecs ($feature is off)"
+  done
+  step "build" cmake --build "$work/build" --parallel 2
+  step "install" cmake --install "$work/build"
+  [ -f "$stage/lib/$dll_name" ] || fail "finding $dll_name in the install tree"
+  rm -rf "$out/lib" "$out/include"
+  mkdir -p "$out/lib" "$out/include"
+  cp -a "$stage/include/." "$out/include/"
+  cp -a "$stage/lib/." "$out/lib/"
+  touch "$out/$ready"
+  say "$dll_name for $linux built in $((SECONDS - started)) s"
+}
+if [ -n "$linux" ]; then
+  build_linux
+  exit 0
+fi
 
 # The toolchain for the CMake builds; the codecs' prefix is searched like the
 # mingw system root, and only our own pkg-config files are seen.

@@ -11,8 +11,13 @@ set -euo pipefail
 # runs `make check-memory`. flac, oggenc, opusenc, lame and ffmpeg make the
 # world-sounds test's files and their reference decodes (testing/world-sounds.sh).
 # OpenAL Soft and SDL2_mixer are the peers the 64-bit benchmarks measure
-# vekhost's mixing and loading against (bench/peers/).
+# vekhost's mixing and loading against (bench/peers/). The Linux builds build
+# libsndfile from its source package with our patches, against the codec
+# libraries' -dev packages of each architecture (cmake/build-libsndfile.sh).
 need_pkgs=(cmake make g++ g++-multilib python3 libsndfile1-dev:amd64 libsndfile1-dev:i386
+           libogg-dev:amd64 libogg-dev:i386 libvorbis-dev:amd64 libvorbis-dev:i386
+           libflac-dev:amd64 libflac-dev:i386 libopus-dev:amd64 libopus-dev:i386
+           libmpg123-dev:amd64 libmpg123-dev:i386 libmp3lame-dev:amd64 libmp3lame-dev:i386 pkg-config
            libbenchmark-dev:amd64 libbenchmark-dev:i386 python3-matplotlib time
            g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
            googletest libstb-dev dpkg-dev qemu-user-static libsdl2-dev:amd64

@@ -16,10 +16,11 @@ set -euo pipefail
 
 [ $# -eq 1 ] || { echo "usage: $0 OUTDIR" >&2; exit 2; }
 out=$1
-key=$(sha256sum "${BASH_SOURCE[0]}" | cut -c1-16)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+key=$(cat "${BASH_SOURCE[0]}" "$here/ogg_early_audio.c" | sha256sum | cut -c1-16)
 [ -f "$out/made-$key" ] && [ -f "$out/sounds.txt" ] && exit 0
 
-for tool in flac oggenc oggdec opusenc opusdec lame ffmpeg apt-get dpkg-deb; do
+for tool in flac oggenc oggdec opusenc opusdec lame ffmpeg apt-get dpkg-deb cc; do
   command -v "$tool" >/dev/null || { echo "world-sounds: $tool is missing (make setup installs it)" >&2; exit 1; }
 done
 
@@ -87,6 +88,24 @@ oggenc -Q -q 6 "$explosion" -o "$work/oggenc-loud.ogg"
 add oggenc-loud.ogg oggdec lossy "oggenc, the loud explosion (overshoots full scale)"
 cp "$game_ogg" "$work/game.ogg"
 add game.ogg oggdec lossy "a game's Ogg Vorbis file, unchanged"
+
+# Ogg Vorbis as encoders of libVorbis 1.0's time paged it: the first audio
+# packets on the page of the codebook header (testing/ogg_early_audio.c
+# re-pages oggenc's packets with libogg). oggdec drops those packets as
+# libsndfile did; ffmpeg decodes them. With them, a codebook page with a
+# granule position of its own, and a page whose granule position goes
+# backwards; a file with an audio packet among its headers is refused
+# (early-audio-in-headers.ogg, outside the table).
+cc -std=c99 -O2 -o "$work/ogg-early-audio" "$here/ogg_early_audio.c" -lvorbis -logg
+oggenc -Q -q 4 "$src/stereo48.wav" -o "$work/framed.ogg"
+"$work/ogg-early-audio" --early "$work/framed.ogg" "$work/early-audio.ogg"
+add early-audio.ogg ffmpeg lossy "audio packets on the last header page (libVorbis 1.0's encoders)"
+"$work/ogg-early-audio" --header-granule "$work/framed.ogg" "$work/early-audio-header-granule.ogg"
+add early-audio-header-granule.ogg ffmpeg lossy "a codebook page with a non-zero granule position"
+"$work/ogg-early-audio" --backwards "$work/framed.ogg" "$work/early-audio-backwards.ogg"
+add early-audio-backwards.ogg ffmpeg lossy "audio on the last header page, a granule position going backwards"
+"$work/ogg-early-audio" --audio-in-headers "$work/framed.ogg" "$work/early-audio-in-headers.ogg"
+rm "$work/ogg-early-audio" "$work/framed.ogg"
 
 opusenc --quiet "$src/stereo48.wav" "$work/opusenc-stereo-48000.opus"
 add opusenc-stereo-48000.opus opusdec lossy "opusenc, stereo 48 kHz"

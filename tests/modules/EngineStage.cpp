@@ -81,12 +81,13 @@ void AdvSoundStage::Action(int code, const std::vector<std::string>& texts, cons
     reinterpret_cast<vek::ActionWrapperFn>(actions_[code])(reinterpret_cast<RunData*>(object_.data()), 0, 0);
 }
 
-bool AdvSoundStage::PlayFile(const std::string& path, std::vector<uint8_t>& pcm, StreamRecord& format) {
+bool AdvSoundStage::PlayFile(const std::string& path, std::vector<uint8_t>& pcm, StreamRecord& format,
+                             int32_t loopsLeft) {
     EngineerRecord* engineer = core.FindEngineer(path.c_str(), nullptr);
     if (engineer == nullptr || engineer != EngineerOf(object_)) return false;
     StreamRecord* stream = engineer->createStream(engineer, path.c_str());
     if (stream == nullptr) return false;
-    stream->loopsLeft = 0;
+    stream->loopsLeft = loopsLeft;
     const bool opened = stream->open(stream) == 0;
     if (opened) {
         pcm = PullOpened(stream);

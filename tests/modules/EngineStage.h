@@ -41,9 +41,9 @@ public:
     // Runs an action with the parameters the host hands it, in order.
     void Action(int code, const std::vector<std::string>& texts, const std::vector<int32_t>& integers = {});
     // As the core plays a file of the engineer's types on a deck: the stream
-    // the engineer makes for it, pulled to its end; false when it makes none
-    // or the stream does not open.
-    bool PlayFile(const std::string& path, std::vector<uint8_t>& pcm, StreamRecord& format);
+    // the engineer makes for it, pulled to its end after `loopsLeft` more
+    // passes; false when it makes none or the stream does not open.
+    bool PlayFile(const std::string& path, std::vector<uint8_t>& pcm, StreamRecord& format, int32_t loopsLeft = 0);
 
     vek::hosting::EngineerLibrary library{LibraryPath("VekEng_AdvSound.mfx")};
     vek::testing::HostStandIn host;

@@ -78,4 +78,69 @@ TEST(WorldSounds, PlayAsAnotherDecoderDecodesThem) {
     }
 }
 
+// Ogg Vorbis files whose first audio packets share the page of the last
+// header (testing/ogg_early_audio.c): played from a file with one more pass,
+// as the core loops a deck, and played twice from the cache, the second pass
+// is the first again with no gap: a seek to the start must read that page's
+// audio once more, and a cached sound must have kept it.
+TEST(WorldSounds, AudioOnTheLastHeaderPageLoopsWithoutAGap) {
+    const char* given = std::getenv("VEK_WORLD_SOUNDS");
+    ASSERT_TRUE(given != nullptr && *given != '\0');
+    const std::string folder = given;
+    constexpr int kAddSound = 0;
+    constexpr int kPlayVolumePanLoopedFrequency = 12;
+    for (const char* file : {"early-audio.ogg", "early-audio-backwards.ogg"}) {
+        const std::string path = folder + "/" + file;
+        std::vector<int16_t> twice = vek::testing::SamplesOfBytes(vek::testing::ReadFileBytes(path + ".pcm"));
+        ASSERT_FALSE(twice.empty()) << file;
+        const size_t once = twice.size();
+        twice.insert(twice.end(), twice.begin(), twice.begin() + long(once));
+        for (bool caching : {false, true}) {
+            SCOPED_TRACE(std::string(file) + (caching ? ", caching on" : ", caching off"));
+            AdvSoundStage stage({"ogg"}, caching);
+            ASSERT_TRUE(stage.ready());
+
+            std::vector<uint8_t> pcm;
+            StreamRecord format{};
+            ASSERT_TRUE(stage.PlayFile(path, pcm, format, 1));
+            std::vector<int16_t> decoded = vek::testing::SamplesOfBytes(pcm);
+            EXPECT_EQ(decoded.size(), twice.size()) << "samples of two passes from the file";
+            EXPECT_GE(vek::testing::SignalToNoiseDb(twice, decoded), kLossyFloorDb) << "from the file";
+
+            stage.Action(kAddSound, {path, "early"});
+            ASSERT_TRUE(stage.core.errors().empty()) << stage.core.errors().front();
+            stage.core.freeDecks = {0};
+            stage.Action(kPlayVolumePanLoopedFrequency, {"early"}, {1000, 0, 2, 1000});
+            ASSERT_EQ(stage.core.attached().count(0), 1u);
+            StreamRecord* stream = stage.core.attached().at(0);
+            stream->loopsLeft = 1;
+            decoded = vek::testing::SamplesOfBytes(moduletest::PullToTheEnd(stream));
+            EXPECT_EQ(decoded.size(), twice.size()) << "samples of two passes from the cache";
+            EXPECT_GE(vek::testing::SignalToNoiseDb(twice, decoded), kLossyFloorDb) << "from the cache";
+        }
+    }
+}
+
+// An audio packet where the codebook header belongs leaves nothing a decoder
+// can decode: the file is refused with the load message, not cached as
+// silence, whether it is played from the file or added to the cache.
+TEST(WorldSounds, AnAudioPacketAmongTheHeadersIsRefused) {
+    const char* given = std::getenv("VEK_WORLD_SOUNDS");
+    ASSERT_TRUE(given != nullptr && *given != '\0');
+    const std::string path = std::string(given) + "/early-audio-in-headers.ogg";
+    ASSERT_FALSE(vek::testing::ReadFileBytes(path).empty()) << path;
+    constexpr int kAddSound = 0;
+    for (bool caching : {false, true}) {
+        SCOPED_TRACE(caching ? "caching on" : "caching off");
+        AdvSoundStage stage({"ogg"}, caching);
+        ASSERT_TRUE(stage.ready());
+        std::vector<uint8_t> pcm;
+        StreamRecord format{};
+        EXPECT_FALSE(stage.PlayFile(path, pcm, format));
+        EXPECT_TRUE(pcm.empty());
+        stage.Action(kAddSound, {path, "refused"});
+        EXPECT_EQ(stage.core.errors(), std::vector<std::string>{"Could not load sound " + path});
+    }
+}
+
 }  // namespace
