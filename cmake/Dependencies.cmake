@@ -20,13 +20,17 @@ if(VEK_WIN32)
   file(COPY ${VEK_SNDFILE_DIR}/bin/libsndfile-1.dll DESTINATION ${VEK_DIST_DIR})
 else()
   # The same patched reader as the DLL's, built from the same source for the
-  # build's architecture, so that every build decodes alike.
+  # build's architecture, so that every build decodes alike. It is built once
+  # for all the Linux trees of an architecture (host, memcheck, tsan, bench,
+  # fuzz link the same library); the script takes a lock on its folder.
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(sndfile_arch i386)
   else()
     set(sndfile_arch amd64)
   endif()
-  set(VEK_SNDFILE_DIR ${CMAKE_BINARY_DIR}/libsndfile-linux)
+  set(VEK_SHARED_DEPS_DIR ${CMAKE_SOURCE_DIR}/build/shared CACHE PATH
+      "Libraries built once for every build tree of this source tree")
+  set(VEK_SNDFILE_DIR ${VEK_SHARED_DEPS_DIR}/libsndfile-linux-${sndfile_arch})
   execute_process(COMMAND ${CMAKE_SOURCE_DIR}/cmake/build-libsndfile.sh --linux ${sndfile_arch} ${VEK_SNDFILE_DIR}
                   RESULT_VARIABLE sndfile_result)
   if(NOT sndfile_result EQUAL 0)

@@ -48,6 +48,11 @@ if [ $# -ne 1 ]; then
 fi
 
 out=$1
+# Build trees that share OUTDIR (the Linux trees of one architecture) may
+# configure at once: one builds, the others wait and find its result.
+mkdir -p "$out"
+exec 9>"$out.lock"
+flock 9
 dll_name=libsndfile-1.dll
 [ -z "$linux" ] || dll_name=libsndfile.so.1
 # Our fixes to libsndfile's sources, applied after Debian's own patches.
