@@ -1,5 +1,5 @@
 # The project's commands. `make demo` and `make test` do all the set-up they need.
-.PHONY: all setup build host linux32 win32 memcheck tsan release check-reproducible check-release-sources check-libsndfile test test-host test-linux32 test-win32 demo demo-win32 bench fuzz check-memory clean
+.PHONY: all setup setup-tests setup-guest build host linux32 win32 memcheck tsan release check-reproducible check-release-sources check-libsndfile test test-host test-linux32 test-win32 demo demo-win32 bench fuzz check-memory clean
 
 all: build
 
@@ -10,32 +10,45 @@ ifneq ($(commit_time),)
 export SOURCE_DATE_EPOCH ?= $(commit_time)
 endif
 
+# Everything every target needs; each target below installs only its own
+# part (scripts/setup.sh PART...).
 setup:
 	@bash scripts/setup.sh
 
+setup-tests:
+	@bash scripts/setup.sh tests
+
+setup-guest:
+	@bash scripts/setup.sh guest
+
 build: host linux32 win32
 
-host: setup
+host:
+	@bash scripts/setup.sh host
 	@cmake --preset host >/dev/null
 	@cmake --build --preset host
 
-linux32: setup
+linux32:
+	@bash scripts/setup.sh linux32
 	@cmake --preset linux32 >/dev/null
 	@cmake --build --preset linux32
 
-win32: setup
+win32:
+	@bash scripts/setup.sh win32
 	@cmake --preset win32 >/dev/null
 	@cmake --build --preset win32
 
 # The host part of the tests ends with `make check-memory`'s runs (about a
 # minute), on the memcheck build.
-memcheck: setup
+memcheck:
+	@bash scripts/setup.sh host tests
 	@cmake --preset memcheck >/dev/null
 	@cmake --build --preset memcheck
 
 # The host's thread against the core's under ThreadSanitizer (test_threads,
 # docs/CONCURRENCY.md): only that test and what it loads are built here.
-tsan: setup
+tsan:
+	@bash scripts/setup.sh host
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan
 
@@ -44,7 +57,8 @@ release: win32
 	@bash scripts/make-release.sh
 
 # Two clean builds of the commit in two folders make the same bytes.
-check-reproducible: setup
+check-reproducible:
+	@bash scripts/setup.sh win32
 	@bash scripts/check-reproducible.sh
 
 # The release's SOURCES, unpacked into a new folder, rebuild its
@@ -55,29 +69,37 @@ check-release-sources: release
 # libsndfile's own test programs, built as the shipped DLL was, run in the
 # guest against dist/libsndfile-1.dll (about 20 minutes):
 # scripts/check-libsndfile.sh.
-check-libsndfile: win32
+check-libsndfile: win32 setup-guest
 	@bash scripts/check-libsndfile.sh
 
-test: build memcheck tsan release
-	@bash scripts/run-tests.sh
+# Every suite of every target, each part timed (scripts/run-tests.sh): the
+# packages, the builds (the guest's image beside them), the suites.
+test:
+	@bash scripts/run-tests.sh --build
 
-test-host: host memcheck tsan
-	@bash scripts/run-tests.sh host
+test-host:
+	@bash scripts/run-tests.sh --build host
 
-test-linux32: linux32
-	@bash scripts/run-tests.sh linux32
+test-linux32:
+	@bash scripts/run-tests.sh --build linux32
 
-test-win32: host win32 release
-	@bash scripts/run-tests.sh win32
+test-win32:
+	@bash scripts/run-tests.sh --build win32
 
-demo: build
+# The main job on the 64-bit Linux build, which is all it needs: vekhost,
+# the demo's sounds and the plug-ins, not the tests.
+demo:
+	@bash scripts/setup.sh host
+	@cmake --preset host >/dev/null
+	@cmake --build --preset host --target vek_demo
 	@bash scripts/demo.sh
 
 # The demo through the win32 vekhost and DLLs, under Wine in the guest: out/win32/.
-demo-win32: build
+demo-win32: win32 setup-guest
 	@bash scripts/guest/run.sh --name demo-win32 --back out/win32 -- env VEK_DEMO_TARGET=win32 scripts/demo.sh
 
-bench: setup
+bench:
+	@bash scripts/setup.sh host linux32 bench
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench
 	@cmake --preset bench32 >/dev/null
@@ -86,14 +108,15 @@ bench: setup
 
 # The libFuzzer targets, one at a time, FUZZ_SECONDS each (60 unless given),
 # growing the saved corpus that `make test` replays: scripts/fuzz.sh.
-fuzz: setup
+fuzz:
+	@bash scripts/setup.sh host fuzz
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 	@bash scripts/fuzz.sh
 
 # valgrind's memcheck over the host's whole life cycle through vekhost and the
 # stand-ins, on a build without sanitizers: scripts/check-memory.sh.
-check-memory: memcheck
+check-memory: memcheck setup-tests
 	@bash scripts/check-memory.sh
 
 clean:

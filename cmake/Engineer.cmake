@@ -76,6 +76,7 @@ function(vek_add_engineer)
   endif()
 
   add_library(${ENG_NAME} SHARED $<TARGET_OBJECTS:${objects}>)
+  set_property(GLOBAL APPEND PROPERTY VEK_ENGINEER_TARGETS ${ENG_NAME})
   target_link_libraries(${ENG_NAME} PRIVATE ${objects} vek_heap)
   if(VEK_WIN32)
     target_link_libraries(${ENG_NAME} PRIVATE vek_runtime)

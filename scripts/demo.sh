@@ -57,3 +57,7 @@ vekhost check "${sounds[@]/#/$out/demo/}" \
 echo
 echo "== the demo scene"
 vekhost render "$out/demo/demo.scene" -o "$out/demo.wav" --png "$out/demo.png" --extensions "$extensions"
+if [ "$target" = host ]; then
+  echo
+  echo "The same through the real Windows libraries, under Wine in a guest: make demo-win32. Every suite of every build: make test."
+fi

@@ -5,22 +5,31 @@
 # linux32 (32-bit Linux, ASan/UBSan, natively or under qemu-user through
 # scripts/i386-run.sh) here, and win32 in the guest (scripts/guest/), where
 # Wine runs the Windows programs on the real dist/ and the release's zip.
+#   run-tests.sh [--build] [TARGET...]    (TARGET: host linux32 win32; all three unless given)
+# --build (`make test`) first installs what the targets need and builds
+# them, and builds the guest's image beside the builds. Every part prints its
+# time as it ends; the run ends with a table of them all (scripts/parts.sh),
+# kept in out/test-parts.tsv.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-targets=${1:-host linux32 win32}
+build=0
+if [ "${1:-}" = --build ]; then build=1; shift; fi
+targets=${*:-host linux32 win32}
 status=0
 
 . "$here/scripts/i386-emulation.sh"
+. "$here/scripts/parts.sh"
+parts_begin out/test-parts.tsv
 
 run_host() {
-  ctest --test-dir build/host --output-on-failure || status=1
+  part "host: the suite (ASan/UBSan/LSan)" ctest --test-dir build/host --output-on-failure || status=1
   # valgrind's memcheck over the host's life cycle and the suite, on the
   # build without sanitizers (build/memcheck).
-  bash scripts/check-memory.sh || status=1
+  part "host: valgrind's memcheck" bash scripts/check-memory.sh || status=1
   # The host's thread against the core's under ThreadSanitizer (build/tsan
   # builds only this test and what it loads).
-  ctest --test-dir build/tsan -L threads --output-on-failure || status=1
+  part "host: two threads under ThreadSanitizer" ctest --test-dir build/tsan -L threads --output-on-failure || status=1
 }
 
 run_linux32() {
@@ -31,7 +40,7 @@ run_linux32() {
   else
     echo "NOTE: 32-bit programs run natively here; VEK_I386=emulated runs them under qemu's user-mode emulator."
   fi
-  ctest --test-dir build/linux32 --output-on-failure || status=1
+  part "linux32: the suite" ctest --test-dir build/linux32 --output-on-failure || status=1
 }
 
 # The demo scene rendered from the same sounds by every build must come out
@@ -56,11 +65,17 @@ prepare_comparison() {
     build/host/testing/vek-codec-fixtures "$compare/codecs"
 }
 
+# run_win32 as a job of its own: its status is its exit code.
+run_win32_alone() {
+  run_win32
+  return $status
+}
+
 run_win32() {
   # The deliverables as files, here.
-  ctest --test-dir build/win32 --output-on-failure -LE wine || status=1
+  part "win32: the files" ctest --test-dir build/win32 --output-on-failure -LE wine || status=1
   local scene=""
-  if prepare_comparison; then scene=$compare; else
+  if part "win32: the Linux renders to compare with" prepare_comparison; then scene=$compare; else
     echo "the Linux builds could not make the demo renders and the codec fixtures for the comparisons"; status=1
   fi
   # Everything that runs under Wine, in one boot of the guest, which sees the
@@ -71,7 +86,8 @@ run_win32() {
   local zip
   zip=$(ls out/release/vek-engineers-*-win32.zip 2>/dev/null | head -n 1)
   [ -n "$zip" ] || { echo "no release zip in out/release (make release makes it)"; status=1; }
-  scripts/guest/run.sh --name win32 --timeout 3000 --in tests/fuzz/corpus ${zip:+--in "$zip"} \
+  wait_for_guest_image || status=1
+  part "win32: under Wine in the guest" scripts/guest/run.sh --name win32 --timeout 3000 --in tests/fuzz/corpus ${zip:+--in "$zip"} \
     ${scene:+--in "$scene" --back "$scene/win32.wav"} ${scene:+${zip:+--back "$scene/release.wav"}} \
     --back build/win32/tests/screenshots -- \
     env ${scene:+VEK_CODEC_REFERENCE="$here/$scene/codecs"} scripts/guest/win32-suite.sh $scene $zip || status=1
@@ -84,7 +100,109 @@ run_win32() {
   fi
 }
 
+# Jobs beside the builds and the suites: the work that keeps one processor
+# or none busy (the guest's image, made from packages; libsndfile-1.dll's
+# codec libraries, mostly their configure scripts; the guest, which runs on
+# one processor) runs beside work that keeps both busy. A job's output goes
+# to out/NAME.log; its part is timed like the others.
+declare -A jobs=()
+start_job() {
+  local name=$1 title=$2
+  shift 2
+  mkdir -p out
+  echo "== $title: beside the rest (out/$name.log)"
+  (part "$title (beside the rest)" "$@" >"out/$name.log" 2>&1) &
+  jobs[$name]=$!
+}
+# Waits for the job; with --show, its output is shown whole, else only the
+# end of it when it failed.
+wait_for_job() {
+  local show=0
+  if [ "$1" = --show ]; then show=1; shift; fi
+  local name=$1 pid=${jobs[$1]:-}
+  [ -n "$pid" ] || return 0
+  unset "jobs[$name]"
+  local result=0
+  wait "$pid" || result=$?
+  if [ $show = 1 ]; then
+    cat "out/$name.log"
+  elif [ $result != 0 ]; then
+    echo "== $name failed; the end of out/$name.log:"
+    tail -n 40 "out/$name.log"
+  fi
+  return $result
+}
+# A run that stops early lets its jobs end first, so that none is left
+# running.
+finish() {
+  local name
+  for name in "${!jobs[@]}"; do
+    echo "== waiting for $name to end (out/$name.log)"
+    wait "${jobs[$name]}"
+  done
+  parts_table
+}
+trap finish EXIT
+
+wait_for_guest_image() {
+  if [ -n "${jobs[guest-image]:-}" ]; then
+    wait_for_job guest-image
+  else
+    part "win32: the guest's image" scripts/guest/build-image.sh
+  fi
+}
+
+# The build targets a test target needs (the Makefile's), and the setup
+# parts for what its suites run. The win32 suite compares the demo as the
+# two Linux builds render it.
+build_targets() {
+  case "$1" in
+    host) echo host memcheck tsan ;;
+    linux32) echo linux32 ;;
+    win32) echo host linux32 win32 release ;;
+  esac
+}
+setup_parts() {
+  case "$1" in
+    host) echo host tests ;;
+    linux32) echo linux32 ;;
+    win32) echo host linux32 win32 guest tests ;;
+  esac
+}
+wants_win32=0
+case " $targets " in *" win32 "*) wants_win32=1 ;; esac
+
+if [ $build = 1 ]; then
+  # shellcheck disable=SC2046
+  part "setup: packages" bash scripts/setup.sh $(for t in $targets; do setup_parts "$t"; done | tr ' ' '\n' | sort -u) ||
+    exit 1
+  if [ $wants_win32 = 1 ]; then
+    start_job guest-image "win32: the guest's image" scripts/guest/build-image.sh
+    # Configuring the win32 tree builds libsndfile-1.dll with its codecs.
+    start_job win32-configure "win32: configure, libsndfile-1.dll" cmake --preset win32
+  fi
+  builds=()
+  for t in $targets; do builds+=($(build_targets "$t")); done
+  # The win32 tree last, when its configure job has ended.
+  for b in host memcheck tsan linux32 win32 release; do
+    case " ${builds[*]} " in *" $b "*) ;; *) continue ;; esac
+    if [ "$b" = win32 ]; then wait_for_job win32-configure || exit 1; fi
+    part "build: $b" make --no-print-directory "$b" || exit 1
+  done
+fi
+
+# The guest's suite runs beside the Linux suites when they run too (a job
+# waits only for its own jobs: the image is waited for here).
+if [ $wants_win32 = 1 ] && [ "$targets" != win32 ]; then
+  wait_for_job guest-image || status=1
+  start_job test-win32 "win32 tests" run_win32_alone
+fi
 for t in $targets; do
+  if [ "$t" = win32 ] && [ -n "${jobs[test-win32]:-}" ]; then
+    echo "== win32 tests (run beside the others; their output follows)"
+    wait_for_job --show test-win32 || status=1
+    continue
+  fi
   echo "== $t tests"
   "run_$t"
 done

@@ -1,32 +1,62 @@
 #!/usr/bin/env bash
-# Installs what the build and tests need on a Debian bookworm machine (run as root).
-# Quick when everything is present already.
+# Installs what a part of the build and tests needs on a Debian bookworm
+# machine (run as root); quick when everything is present already.
+#   scripts/setup.sh [PART...]     (no PART: every part, as `make setup`)
+# Each make target asks for its own parts, so that `make demo` installs what
+# the 64-bit Linux build needs and nothing of the other targets.
 set -euo pipefail
 
-# The guest in which the win32 programs run under Wine is made from Debian's
+parts_known=(host linux32 win32 guest tests bench fuzz)
+
+# Every build: CMake, the test framework (each build tree builds its tests),
+# stb's image writer (vekhost's picture), and what fetches and unpacks the
+# libsndfile source package that every build compiles with our patches
+# (cmake/build-libsndfile.sh).
+pkgs_common=(cmake make g++ python3 pkg-config dpkg-dev googletest libstb-dev)
+# The 64-bit Linux build: libsndfile's codec libraries to build it against,
+# and SDL2 for `vekhost play`.
+pkgs_host=(libogg-dev:amd64 libvorbis-dev:amd64 libflac-dev:amd64 libopus-dev:amd64
+           libmpg123-dev:amd64 libmp3lame-dev:amd64 libsdl2-dev:amd64)
+# The 32-bit Linux build: the same codec libraries for i386, and qemu's
+# user-mode emulator for a kernel that runs 64-bit programs only.
+pkgs_linux32=(g++-multilib libogg-dev:i386 libvorbis-dev:i386 libflac-dev:i386 libopus-dev:i386
+              libmpg123-dev:i386 libmp3lame-dev:i386 qemu-user-static)
+# The Windows DLLs; the codec libraries are built from their source packages.
+pkgs_win32=(g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686)
+# The guest in which the win32 programs run under Wine, made from Debian's
 # packages by mmdebstrap and booted with qemu-system (scripts/guest/).
-# matplotlib draws the benchmarks' scale picture (scripts/bench-picture.py);
-# GNU time measures the peak memory of a render the benchmarks run. clang and
-# its runtime libraries build the libFuzzer targets (`make fuzz`); valgrind
-# runs `make check-memory`. flac, oggenc, opusenc, lame and ffmpeg make the
-# world-sounds test's files and their reference decodes (testing/world-sounds.sh).
+pkgs_guest=(qemu-system-x86 mmdebstrap busybox-static e2fsprogs)
+# What only the suites use: valgrind runs `make check-memory`; flac, oggenc,
+# opusenc, lame and ffmpeg make the world-sounds test's files and their
+# reference decodes (testing/world-sounds.sh).
+pkgs_tests=(valgrind flac vorbis-tools opus-tools lame ffmpeg)
+# The benchmarks: matplotlib draws their scale picture
+# (scripts/bench-picture.py); GNU time measures the peak memory of a render;
 # OpenAL Soft and SDL2_mixer are the peers the 64-bit benchmarks measure
-# vekhost's mixing and loading against (bench/peers/). The Linux builds build
-# libsndfile from its source package with our patches, against the codec
-# libraries' -dev packages of each architecture (cmake/build-libsndfile.sh).
-need_pkgs=(cmake make g++ g++-multilib python3 libsndfile1-dev:amd64 libsndfile1-dev:i386
-           libogg-dev:amd64 libogg-dev:i386 libvorbis-dev:amd64 libvorbis-dev:i386
-           libflac-dev:amd64 libflac-dev:i386 libopus-dev:amd64 libopus-dev:i386
-           libmpg123-dev:amd64 libmpg123-dev:i386 libmp3lame-dev:amd64 libmp3lame-dev:i386 pkg-config
-           libbenchmark-dev:amd64 libbenchmark-dev:i386 python3-matplotlib time
-           g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
-           googletest libstb-dev dpkg-dev qemu-user-static libsdl2-dev:amd64
-           qemu-system-x86 mmdebstrap busybox-static e2fsprogs
-           clang libclang-rt-dev valgrind flac vorbis-tools opus-tools lame ffmpeg
-           libopenal-dev:amd64 libsdl2-mixer-dev:amd64)
+# vekhost's mixing and loading against (bench/peers/).
+pkgs_bench=(libbenchmark-dev:amd64 libbenchmark-dev:i386 python3-matplotlib time
+            libopenal-dev:amd64 libsdl2-mixer-dev:amd64)
+# The libFuzzer targets (`make fuzz`).
+pkgs_fuzz=(clang libclang-rt-dev)
+
+parts=("$@")
+[ ${#parts[@]} -gt 0 ] || parts=("${parts_known[@]}")
+need_pkgs=("${pkgs_common[@]}")
+need_i386=0
+for part in "${parts[@]}"; do
+  case " ${parts_known[*]} " in
+    *" $part "*) ;;
+    *) echo "setup: no part named $part (parts: ${parts_known[*]})" >&2; exit 2 ;;
+  esac
+  declare -n part_pkgs="pkgs_$part"
+  need_pkgs+=("${part_pkgs[@]}")
+  unset -n part_pkgs
+  case "$part" in linux32|bench) need_i386=1 ;; esac
+done
 
 missing=()
 for p in "${need_pkgs[@]}"; do
+  case " ${missing[*]} " in *" $p "*) continue ;; esac
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
@@ -43,19 +73,44 @@ enable_deb_src() {
   return 1
 }
 
+# Stops with the package that could not be had and the command that installs
+# it, so that nothing is built half-way without saying why.
+cannot_install() {
+  local log=$1 p unavailable=()
+  for p in "${missing[@]}"; do
+    apt-cache policy "$p" 2>/dev/null | grep -q 'Candidate: [^(]' || unavailable+=("$p")
+  done
+  echo "setup: apt-get could not install the packages this part needs; it said:" >&2
+  tail -n 15 "$log" | sed 's/^/  /' >&2
+  if [ ${#unavailable[@]} -gt 0 ]; then
+    echo "setup: not available from this machine's package sources: ${unavailable[*]}" >&2
+  fi
+  echo "setup: install them with this command (as root), then run make again:" >&2
+  echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+  exit 1
+}
+
 changed=0
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ $need_i386 = 1 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386; changed=1
 fi
 if enable_deb_src; then changed=1; fi
 
-if [ ${#missing[@]} -gt 0 ] || [ $changed = 1 ]; then
+# apt-get source needs the source index, which a machine may not have yet.
+if [ ${#missing[@]} -gt 0 ] || [ $changed = 1 ] || ! compgen -G '/var/lib/apt/lists/*_Sources*' >/dev/null; then
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-fi
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup: installing ${missing[*]}"
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  log=$(mktemp)
+  trap 'rm -f "$log"' EXIT
+  if ! apt-get update -qq >"$log" 2>&1; then
+    echo "setup: apt-get update failed (is the network or the package mirror reachable?):" >&2
+    tail -n 15 "$log" | sed 's/^/  /' >&2
+    echo "setup: run \"apt-get update\" as root until it succeeds, then make again" >&2
+    exit 1
+  fi
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >"$log" 2>&1 || cannot_install "$log"
+  fi
 fi
 
 # Some kernels run 64-bit user code only. Then the linux32 test build
@@ -71,4 +126,4 @@ enable_i386_emulation() {
   echo "setup: registering qemu-i386 for 32-bit programs"
   printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' > "$misc/register"
 }
-enable_i386_emulation
+[ $need_i386 = 0 ] || enable_i386_emulation

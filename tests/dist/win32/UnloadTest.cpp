@@ -28,7 +28,7 @@ Fn Export(HMODULE module, const char* name) {
 namespace {
 
 constexpr int kWarmUp = 10;
-constexpr int kCycles = 300;
+constexpr int kCycles = 150;
 
 struct Usage {
     int64_t heapBytes = 0;  // in busy blocks of every heap of the process
@@ -36,7 +36,26 @@ struct Usage {
     int64_t firstFreeTlsIndex = 0;  // rises by one for each index kept
 };
 
-// Heap bytes in use, walked block by block; handles, by asking each slot.
+// The handles the process holds, by asking each slot. A handle table gives
+// out a free slot before it grows, so handles lie packed from the bottom with
+// gaps only where some were closed; the scan ends a wide margin past the
+// last one found instead of walking all 16,384 slots. (GetProcessHandleCount cannot bound
+// it: under Wine it does not count the handles the C++ control keeps.)
+int CountHandles() {
+    constexpr uintptr_t kMargin = 2048 * 4;  // slots past the last handle found
+    int found = 0;
+    uintptr_t last = 0;
+    for (uintptr_t slot = 4; slot < 0x10000 && slot <= last + kMargin; slot += 4) {
+        DWORD flags;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(slot), &flags)) {
+            ++found;
+            last = slot;
+        }
+    }
+    return found;
+}
+
+// Heap bytes in use, walked block by block; handles; the first free TLS index.
 Usage Measure() {
     Usage usage;
     HANDLE heaps[256];
@@ -48,10 +67,7 @@ Usage Measure() {
             if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) usage.heapBytes += entry.cbData;
         HeapUnlock(heaps[i]);
     }
-    for (uintptr_t slot = 4; slot < 0x10000; slot += 4) {
-        DWORD flags;
-        if (GetHandleInformation(reinterpret_cast<HANDLE>(slot), &flags)) ++usage.handles;
-    }
+    usage.handles = CountHandles();
     const DWORD index = TlsAlloc();
     usage.firstFreeTlsIndex = index;
     TlsFree(index);
@@ -131,8 +147,9 @@ Growth GrowthOver(const std::string& path, Use use) {
 }
 
 // A few bytes of the loader's own bookkeeping may come and go between two
-// walks; a block kept by each load is 300 of them.
-constexpr int64_t kHeapNoise = 4096;
+// walks; a block kept by each load is 150 of them, above this for any block
+// of 14 bytes or more.
+constexpr int64_t kHeapNoise = 2048;
 
 TEST(Unload, TheMeasureFindsTheLeakOfAControlLibrary) {
     const Growth c = GrowthOver(ControlPath("CControl.dll"), CallTheControl);
