@@ -24,7 +24,7 @@ setup-guest:
 build: host linux32 win32
 
 host:
-	@bash scripts/setup.sh host
+	@bash scripts/setup.sh host play
 	@cmake --preset host >/dev/null
 	@cmake --build --preset host
 
@@ -41,14 +41,14 @@ win32:
 # The host part of the tests ends with `make check-memory`'s runs (about a
 # minute), on the memcheck build.
 memcheck:
-	@bash scripts/setup.sh host tests
+	@bash scripts/setup.sh host play tests
 	@cmake --preset memcheck >/dev/null
 	@cmake --build --preset memcheck
 
 # The host's thread against the core's under ThreadSanitizer (test_threads,
 # docs/CONCURRENCY.md): only that test and what it loads are built here.
 tsan:
-	@bash scripts/setup.sh host
+	@bash scripts/setup.sh host play
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan
 
@@ -87,7 +87,8 @@ test-win32:
 	@bash scripts/run-tests.sh --build win32
 
 # The main job on the 64-bit Linux build, which is all it needs: vekhost,
-# the demo's sounds and the plug-ins, not the tests.
+# the demo's sounds and the plug-ins, not the tests, nor SDL2 (`vekhost
+# play`; `make host` installs it).
 demo:
 	@bash scripts/setup.sh host
 	@cmake --preset host >/dev/null
@@ -99,7 +100,7 @@ demo-win32: win32 setup-guest
 	@bash scripts/guest/run.sh --name demo-win32 --back out/win32 -- env VEK_DEMO_TARGET=win32 scripts/demo.sh
 
 bench:
-	@bash scripts/setup.sh host linux32 bench
+	@bash scripts/setup.sh host play linux32 bench
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench
 	@cmake --preset bench32 >/dev/null

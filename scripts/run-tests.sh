@@ -164,9 +164,9 @@ build_targets() {
 }
 setup_parts() {
   case "$1" in
-    host) echo host tests ;;
+    host) echo host play tests ;;
     linux32) echo linux32 ;;
-    win32) echo host linux32 win32 guest tests ;;
+    win32) echo host play linux32 win32 guest tests ;;
   esac
 }
 wants_win32=0

@@ -6,17 +6,20 @@
 # the 64-bit Linux build needs and nothing of the other targets.
 set -euo pipefail
 
-parts_known=(host linux32 win32 guest tests bench fuzz)
+parts_known=(host play linux32 win32 guest tests bench fuzz)
 
 # Every build: CMake, the test framework (each build tree builds its tests),
 # stb's image writer (vekhost's picture), and what fetches and unpacks the
 # libsndfile source package that every build compiles with our patches
 # (cmake/build-libsndfile.sh).
 pkgs_common=(cmake make g++ python3 pkg-config dpkg-dev googletest libstb-dev)
-# The 64-bit Linux build: libsndfile's codec libraries to build it against,
-# and SDL2 for `vekhost play`.
+# The 64-bit Linux build: libsndfile's codec libraries to build it against.
 pkgs_host=(libogg-dev:amd64 libvorbis-dev:amd64 libflac-dev:amd64 libopus-dev:amd64
-           libmpg123-dev:amd64 libmp3lame-dev:amd64 libsdl2-dev:amd64)
+           libmpg123-dev:amd64 libmp3lame-dev:amd64)
+# SDL2 for `vekhost play` in the 64-bit Linux build, found when the build is
+# configured (without it, play says it cannot). The demo does without it:
+# it is the largest of the build's packages.
+pkgs_play=(libsdl2-dev:amd64)
 # The 32-bit Linux build: the same codec libraries for i386, and qemu's
 # user-mode emulator for a kernel that runs 64-bit programs only.
 pkgs_linux32=(g++-multilib libogg-dev:i386 libvorbis-dev:i386 libflac-dev:i386 libopus-dev:i386
