@@ -183,20 +183,29 @@ if [ $build = 1 ]; then
   fi
   builds=()
   for t in $targets; do builds+=($(build_targets "$t")); done
-  # The win32 tree last, when its configure job has ended.
-  for b in host memcheck tsan linux32 win32 release; do
+fi
+# Builds those of TARGET... that the test targets need, in that order.
+build_each() {
+  local b
+  [ $build = 1 ] || return 0
+  for b in "$@"; do
     case " ${builds[*]} " in *" $b "*) ;; *) continue ;; esac
+    # The win32 tree when its configure job has ended.
     if [ "$b" = win32 ]; then wait_for_job win32-configure || exit 1; fi
     part "build: $b" make --no-print-directory "$b" || exit 1
   done
-fi
+}
 
-# The guest's suite runs beside the Linux suites when they run too (a job
-# waits only for its own jobs: the image is waited for here).
+# What the guest's suite needs first; the guest's suite then runs beside the
+# rest, the memcheck and tsan builds and the Linux suites, when they run too
+# (a job waits only for its own jobs: the image is waited for here).
+build_each host linux32 win32 release
 if [ $wants_win32 = 1 ] && [ "$targets" != win32 ]; then
   wait_for_job guest-image || status=1
   start_job test-win32 "win32 tests" run_win32_alone
 fi
+build_each memcheck tsan
+
 for t in $targets; do
   if [ "$t" = win32 ] && [ -n "${jobs[test-win32]:-}" ]; then
     echo "== win32 tests (run beside the others; their output follows)"
