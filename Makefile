@@ -11,7 +11,8 @@ export SOURCE_DATE_EPOCH ?= $(commit_time)
 endif
 
 # Everything every target needs; each target below installs only its own
-# part (scripts/setup.sh PART...).
+# parts (scripts/setup.sh PART...). A build tree builds its tests, which need
+# the host's compiler and the encoders of the world-sounds test (`tests`).
 setup:
 	@bash scripts/setup.sh
 
@@ -24,17 +25,17 @@ setup-guest:
 build: host linux32 win32
 
 host:
-	@bash scripts/setup.sh host play
+	@bash scripts/setup.sh host play tests
 	@cmake --preset host >/dev/null
 	@cmake --build --preset host
 
 linux32:
-	@bash scripts/setup.sh linux32
+	@bash scripts/setup.sh host linux32 tests
 	@cmake --preset linux32 >/dev/null
 	@cmake --build --preset linux32
 
 win32:
-	@bash scripts/setup.sh win32
+	@bash scripts/setup.sh host win32 tests
 	@cmake --preset win32 >/dev/null
 	@cmake --build --preset win32
 

@@ -4,6 +4,10 @@
 # library against Debian's codec libraries of the build's architecture. The
 # script returns at once when its cached result is of its own version, so it
 # runs at every configure.
+# What is made once for every build tree of this source tree: the Linux
+# libsndfile of each architecture, the world-sounds test's files.
+set(VEK_SHARED_DEPS_DIR ${CMAKE_SOURCE_DIR}/build/shared CACHE PATH
+    "What is made once for every build tree of this source tree")
 if(VEK_WIN32)
   set(VEK_SNDFILE_DIR ${CMAKE_BINARY_DIR}/libsndfile-win32)
   execute_process(COMMAND ${CMAKE_SOURCE_DIR}/cmake/build-libsndfile.sh ${VEK_SNDFILE_DIR}
@@ -28,8 +32,6 @@ else()
   else()
     set(sndfile_arch amd64)
   endif()
-  set(VEK_SHARED_DEPS_DIR ${CMAKE_SOURCE_DIR}/build/shared CACHE PATH
-      "Libraries built once for every build tree of this source tree")
   set(VEK_SNDFILE_DIR ${VEK_SHARED_DEPS_DIR}/libsndfile-linux-${sndfile_arch})
   execute_process(COMMAND ${CMAKE_SOURCE_DIR}/cmake/build-libsndfile.sh --linux ${sndfile_arch} ${VEK_SNDFILE_DIR}
                   RESULT_VARIABLE sndfile_result)

@@ -87,7 +87,7 @@ run_win32() {
   zip=$(ls out/release/vek-engineers-*-win32.zip 2>/dev/null | head -n 1)
   [ -n "$zip" ] || { echo "no release zip in out/release (make release makes it)"; status=1; }
   wait_for_guest_image || status=1
-  part "win32: under Wine in the guest" scripts/guest/run.sh --name win32 --timeout 3000 --in tests/fuzz/corpus ${zip:+--in "$zip"} \
+  part "win32: under Wine in the guest" scripts/guest/run.sh --name win32 --timeout 3000 --in tests/fuzz/corpus --in build/shared/world-sounds ${zip:+--in "$zip"} \
     ${scene:+--in "$scene" --back "$scene/win32.wav"} ${scene:+${zip:+--back "$scene/release.wav"}} \
     --back build/win32/tests/screenshots -- \
     env ${scene:+VEK_CODEC_REFERENCE="$here/$scene/codecs"} scripts/guest/win32-suite.sh $scene $zip || status=1
@@ -165,7 +165,7 @@ build_targets() {
 setup_parts() {
   case "$1" in
     host) echo host play tests ;;
-    linux32) echo linux32 ;;
+    linux32) echo host linux32 tests ;;
     win32) echo host play linux32 win32 guest tests ;;
   esac
 }

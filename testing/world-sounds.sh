@@ -16,6 +16,11 @@ set -euo pipefail
 
 [ $# -eq 1 ] || { echo "usage: $0 OUTDIR" >&2; exit 2; }
 out=$1
+# Build trees that share OUTDIR may build their tests at once: one makes the
+# files, the others wait and find them.
+mkdir -p "$(dirname "$out")"
+exec 9>"$out.lock"
+flock 9
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 key=$(cat "${BASH_SOURCE[0]}" "$here/ogg_early_audio.c" | sha256sum | cut -c1-16)
 [ -f "$out/made-$key" ] && [ -f "$out/sounds.txt" ] && exit 0
