@@ -5,26 +5,18 @@
 
 #include "advsound/AdvSoundTexts.h"
 #include "kit/Text.h"
-#include "wave/WaveTexts.h"
+#include "vek/BuiltEngineerTexts.h"
 
 namespace vekhost {
 
 namespace {
 
-// The engineers this host knows the text tables of.
-struct KnownEngineer {
-    uint32_t identifier;
-    vek::AceTable table;
-    const char* defaultExtensions;
-};
-
-const KnownEngineer kKnownEngineers[] = {
-    {vek::advsound::kIdentifier, vek::advsound::kTable, vek::advsound::kDefaultExtensionList},
-    {vek::wave::kIdentifier, vek::wave::kTable, vek::wave::kDefaultExtensionList},
-};
+// The engineers this host knows the text tables of: every engineer the
+// build makes.
+using KnownEngineer = vek::BuiltEngineerTexts;
 
 const KnownEngineer* FindKnown(uint32_t identifier) {
-    for (const KnownEngineer& known : kKnownEngineers)
+    for (const KnownEngineer& known : vek::kBuiltEngineerTexts)
         if (known.identifier == identifier) return &known;
     return nullptr;
 }
