@@ -21,8 +21,6 @@ const KnownEngineer* FindKnown(uint32_t identifier) {
     return nullptr;
 }
 
-constexpr int kMaxDeclaredParams = 9;
-
 std::string Lower(const std::string& text) { return vek::LowerAsciiText(text); }
 
 std::string LastMenuItem(const std::string& path) {
@@ -78,7 +76,7 @@ AceEntry DescribeAce(uint32_t identifier, bool expression, int16_t code, const u
         entry.displayText = row->displayText;
         if (row->menuPath != nullptr) entry.menuPath = row->menuPath;
     }
-    if (infos != nullptr && int16_t(infos[0]) == code && infos[2] <= kMaxDeclaredParams) {
+    if (infos != nullptr && int16_t(infos[0]) == code && infos[2] <= vek::kMaxParams) {
         entry.paramTypes.assign(infos + 3, infos + 3 + infos[2]);
         entry.typesKnown = true;
     } else if (row != nullptr) {
