@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/RunData.h"
+#include "platform/Processor.h"
 #include "testing/MemoryStreams.h"
 #include "testing/PcmBytes.h"
 #include "tools/vekhost/mixing/DeckVoice.h"
@@ -64,16 +65,26 @@ int32_t Play(MixingCore& core, StreamRecord* stream, float volume = 1.0f, float 
 
 int16_t Rounded(double value) { return int16_t(std::lrint(value)); }
 
-// The widths the mixer's vector loops run at on this processor: SSE2's
-// always, AVX2's where it has them. Each must give the same samples.
-std::vector<bool> VectorWidths() {
-    return vekhost::WideVectorsAvailable() ? std::vector<bool>{false, true} : std::vector<bool>{false};
+using vek::platform::VectorPath;
+
+// The paths the mixer's loops take on this processor: the reference loops
+// always, and each vector width it has (SSE2, AVX2). Each must give the same
+// samples.
+std::vector<VectorPath> VectorWidths() {
+    std::vector<VectorPath> paths;
+    for (VectorPath path : {VectorPath::Reference, VectorPath::Sse2, VectorPath::Avx2})
+        if (path <= vek::platform::ProcessorVectorPath()) paths.push_back(path);
+    return paths;
 }
 
-// Mixes at one width while it lives, then at the default again.
+// Mixes on one path while it lives, then on the processor's own again.
 struct WidthInUse {
-    explicit WidthInUse(bool wide) : trace(__FILE__, __LINE__, wide ? "AVX2" : "SSE2") { vekhost::UseWideVectors(wide); }
-    ~WidthInUse() { vekhost::UseWideVectors(true); }
+    explicit WidthInUse(VectorPath path)
+        : trace(__FILE__, __LINE__,
+                path == VectorPath::Avx2 ? "AVX2" : path == VectorPath::Sse2 ? "SSE2" : "reference") {
+        vek::platform::LimitVectorPath(path);
+    }
+    ~WidthInUse() { vek::platform::LimitVectorPath(VectorPath::Avx2); }
     testing::ScopedTrace trace;
 };
 
@@ -285,7 +296,7 @@ TEST(MixingCore, InterpolationAtAnyStepIsTheSinglePrecisionReference) {
     const Case cases[] = {{22050, 2, 1.0f}, {30011, 1, 1.0f}, {44100, 2, 0.731f}, {8000, 1, 1.37f}, {48000, 2, 1.1f}};
     std::vector<int16_t> samples(2 * 700);
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(std::lrint(9000.0 * std::sin(double(i) * 0.37)));
-    for (bool wide : VectorWidths())
+    for (VectorPath wide : VectorWidths())
     for (const Case& c : cases) {
         const WidthInUse width(wide);
         MemoryStreams streams;
@@ -434,7 +445,7 @@ TEST(MixingCore, ReadsThatSplitFramesAreJoinedAgain) {
 // the extremes of the range give what the scalar sum gives, frame by frame.
 TEST(MixingCore, SixteenBitFramesMixAsTheScalarSumAtEveryLength) {
     const float volume = 0.9f, pan = 0.3f;
-    for (bool wide : VectorWidths())
+    for (VectorPath wide : VectorWidths())
     for (int32_t channels : {1, 2}) {
         const WidthInUse width(wide);
         for (size_t frames : {1u, 3u, 4u, 8u, 9u, 13u, 1023u, 1029u}) {
@@ -498,7 +509,7 @@ TEST(MixingCore, ResampledDecksSoundTogetherAsEachAlone) {
 }
 
 TEST(MixingCore, LoudMixesAreClippedAndCounted) {
-    for (bool wide : VectorWidths()) {
+    for (VectorPath wide : VectorWidths()) {
     const WidthInUse width(wide);
     MemoryStreams streams;
     MemoryStream& first = streams.Add(44100, 16, 2, Samples16(std::vector<int16_t>(200, 30000)));
@@ -548,7 +559,7 @@ TEST(MixingCore, SamplesRoundToNearestAndHugeVolumesClipToTheirOwnSide) {
         {-30000, infinite, -32768, true},
         {0, infinite, 0, false},           // silence at an infinite volume is no number: silence
     };
-    for (bool wide : VectorWidths())
+    for (VectorPath wide : VectorWidths())
     for (const Case& c : cases) {
         const WidthInUse width(wide);
         MemoryStreams streams;
