@@ -1,5 +1,5 @@
 # The project's commands. `make demo` and `make test` do all the set-up they need.
-.PHONY: all setup build host linux32 win32 memcheck tsan release check-reproducible check-release-sources check-libsndfile test test-host test-linux32 test-win32 demo demo-win32 bench fuzz check-memory clean
+.PHONY: all setup build host linux32 win32 memcheck tsan release check-reproducible check-release-sources check-libsndfile format-check test test-host test-linux32 test-win32 demo demo-win32 bench fuzz check-memory clean
 
 all: build
 
@@ -57,6 +57,11 @@ check-release-sources: release
 # scripts/check-libsndfile.sh.
 check-libsndfile: win32
 	@bash scripts/check-libsndfile.sh
+
+# The C++ lines a change adds or alters are laid out as .clang-format says
+# (scripts/format-check.sh; BASE=<commit> names where the change starts).
+format-check: setup
+	@bash scripts/format-check.sh $(BASE)
 
 test: build memcheck tsan release
 	@bash scripts/run-tests.sh

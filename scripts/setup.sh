@@ -10,6 +10,7 @@ set -euo pipefail
 # its runtime libraries build the libFuzzer targets (`make fuzz`); valgrind
 # runs `make check-memory`. flac, oggenc, opusenc, lame and ffmpeg make the
 # world-sounds test's files and their reference decodes (testing/world-sounds.sh).
+# clang-format lays out C++ for `make format-check`.
 # OpenAL Soft and SDL2_mixer are the peers the 64-bit benchmarks measure
 # vekhost's mixing and loading against (bench/peers/). The Linux builds build
 # libsndfile from its source package with our patches, against the codec
@@ -22,7 +23,7 @@ need_pkgs=(cmake make g++ g++-multilib python3 libsndfile1-dev:amd64 libsndfile1
            g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
            googletest libstb-dev dpkg-dev qemu-user-static libsdl2-dev:amd64
            qemu-system-x86 mmdebstrap busybox-static e2fsprogs
-           clang libclang-rt-dev valgrind flac vorbis-tools opus-tools lame ffmpeg
+           clang libclang-rt-dev clang-format valgrind flac vorbis-tools opus-tools lame ffmpeg
            libopenal-dev:amd64 libsdl2-mixer-dev:amd64)
 
 missing=()
