@@ -199,8 +199,8 @@ inline void FramePairs(HeldSamples16 samples, size_t a, size_t b, __m128& from, 
 // through the x87 unit and memory, which made the loop five times slower.)
 inline __m128 FractionsOf(__m128i low32) {
     const __m128 high = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(low32, 16)), _mm_set1_ps(65536.0f * kFractionScale));
-    const __m128 low = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(low32, _mm_set1_epi32(0xFFFF))),
-                                  _mm_set1_ps(kFractionScale));
+    const __m128 low =
+        _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(low32, _mm_set1_epi32(0xFFFF))), _mm_set1_ps(kFractionScale));
     return _mm_add_ps(high, low);
 }
 
@@ -226,8 +226,8 @@ __attribute__((always_inline)) inline void MixInterpolatedIn(Samples data, uint6
                                                              size_t frames, float* __restrict mix, DeckGains gains) {
     const __m128 gain = _mm_setr_ps(gains.left, gains.right, gains.left, gains.right);
     const auto low32 = [](uint64_t p) { return int32_t(uint32_t(p)); };
-    __m128i fixedFractions = _mm_setr_epi32(low32(position), low32(position + step), low32(position + 2 * step),
-                                            low32(position + 3 * step));
+    __m128i fixedFractions =
+        _mm_setr_epi32(low32(position), low32(position + step), low32(position + 2 * step), low32(position + 3 * step));
     const __m128i fourSteps = _mm_set1_epi32(low32(4 * step));
     size_t i = 0;
     for (; i + 4 <= frames; i += 4) {
@@ -252,8 +252,8 @@ void MixInterpolated(Samples data, uint64_t position, uint64_t step, size_t fram
 // operations, which the three-operand encoding does without the copies
 // between registers that the two-operand one needs.
 template <bool kStereo, typename Samples>
-__attribute__((target("avx2"))) void MixInterpolatedWide(Samples data, uint64_t position, uint64_t step,
-                                                         size_t frames, float* __restrict mix, DeckGains gains) {
+__attribute__((target("avx2"))) void MixInterpolatedWide(Samples data, uint64_t position, uint64_t step, size_t frames,
+                                                         float* __restrict mix, DeckGains gains) {
     MixInterpolatedIn<kStereo>(data, position, step, frames, mix, gains);
 }
 
@@ -264,7 +264,8 @@ using Mixer = void (*)(Samples, uint64_t, uint64_t, size_t, float*, DeckGains);
 // reference path is the plain loop.
 template <typename Samples>
 Mixer<Samples> InterpolatingMixer(bool stereo, VectorPath path) {
-    if (path == VectorPath::Avx2) return stereo ? MixInterpolatedWide<true, Samples> : MixInterpolatedWide<false, Samples>;
+    if (path == VectorPath::Avx2)
+        return stereo ? MixInterpolatedWide<true, Samples> : MixInterpolatedWide<false, Samples>;
     if (path == VectorPath::Sse2) return stereo ? MixInterpolated<true, Samples> : MixInterpolated<false, Samples>;
     return stereo ? MixStepping<true, true, Samples> : MixStepping<false, true, Samples>;
 }
@@ -281,10 +282,10 @@ void MixHeld16(const uint8_t* frames, bool stereo, uint64_t offset, uint64_t ste
                DeckGains gains) {
     const VectorPath path = vek::platform::VectorPathInUse();
     if (step == kOneFixedFrame && offset == 0) {
-        const auto mix16 = path == VectorPath::Avx2   ? (stereo ? MixContiguous16Wide<true> : MixContiguous16Wide<false>)
-                           : path == VectorPath::Sse2 ? (stereo ? MixContiguous16<true> : MixContiguous16<false>)
-                                                      : (stereo ? MixContiguous16Reference<true>
-                                                                : MixContiguous16Reference<false>);
+        const auto mix16 = path == VectorPath::Avx2 ? (stereo ? MixContiguous16Wide<true> : MixContiguous16Wide<false>)
+                           : path == VectorPath::Sse2
+                               ? (stereo ? MixContiguous16<true> : MixContiguous16<false>)
+                               : (stereo ? MixContiguous16Reference<true> : MixContiguous16Reference<false>);
         mix16(frames, run, mix, gains);
         return;
     }

@@ -90,7 +90,8 @@ bool SceneHost::AddLibrary(const std::string& folder, const std::string& file) {
 bool SceneHost::LoadEngineers(const std::string& folder, std::string& error) {
     for (const std::string& file : PluginFiles(folder)) AddLibrary(folder, file);
     if (!engineers_.empty()) return true;
-    error = std::string("no engineer library (") + kPluginPattern + ") in " + (folder.empty() ? std::string(".") : folder);
+    error =
+        std::string("no engineer library (") + kPluginPattern + ") in " + (folder.empty() ? std::string(".") : folder);
     for (const std::string& why : skipped_) error += "; " + why;
     return false;
 }
