@@ -24,9 +24,10 @@ constexpr size_t kMaxTextChars = vek::kTextFieldSize - 1;
 enum class EventKind { Action, Expression, Frame, End };
 
 // Every kind of scene event, one row each in the enum's order: how a scene
-// writes it. The reader, the run, the picture and the fuzz target each keep a
-// table with a row per kind, checked by OneRowPerKind, so that a new kind
-// does not build until each of them handles it.
+// writes it. The reader and the fuzz target take it from here; the picture
+// keeps a colour per kind (checked by OneRowPerKind) and the run a switch
+// that must name every kind (SceneRun.cpp makes -Wswitch an error), so that
+// a new kind does not build until each of them handles it.
 struct EventKindRow {
     EventKind kind;
     const char* word;  // the word after the time; null: the event calls an engineer's entry by name
@@ -46,7 +47,12 @@ constexpr bool OneRowPerKind(const Row (&rows)[N]) {
         if (rows[i].kind != kEventKinds[i].kind) return false;
     return true;
 }
-static_assert(OneRowPerKind(kEventKinds), "kEventKinds: one row per kind, in the enum's order");
+constexpr bool RowsInKindOrder() {
+    for (size_t i = 0; i < std::size(kEventKinds); ++i)
+        if (size_t(kEventKinds[i].kind) != i) return false;
+    return true;
+}
+static_assert(RowsInKindOrder(), "kEventKinds: one row per kind, in the enum's order");
 
 // Whether an event of this kind calls an engineer's action or expression.
 constexpr bool CallsEntry(EventKind kind) { return kEventKinds[size_t(kind)].word == nullptr; }
