@@ -1,5 +1,5 @@
 # The project's commands. `make demo` and `make test` do all the set-up they need.
-.PHONY: all setup setup-tests setup-guest build host linux32 win32 memcheck tsan release check-reproducible check-release-sources check-libsndfile test test-host test-linux32 test-win32 demo demo-win32 bench fuzz check-memory clean
+.PHONY: all setup setup-tests setup-guest build host linux32 win32 memcheck tsan release check-reproducible check-release-sources check-libsndfile format-check test test-host test-linux32 test-win32 demo demo-win32 bench fuzz check-memory clean
 
 all: build
 
@@ -72,6 +72,12 @@ check-release-sources: release
 # scripts/check-libsndfile.sh.
 check-libsndfile: win32 setup-guest
 	@bash scripts/check-libsndfile.sh
+
+# The C++ lines a change adds or alters are laid out as .clang-format says
+# (scripts/format-check.sh; BASE=<commit> names where the change starts).
+format-check:
+	@bash scripts/setup.sh format
+	@bash scripts/format-check.sh $(BASE)
 
 # Every suite of every target, each part timed (scripts/run-tests.sh): the
 # packages, the builds (the guest's image beside them), the suites.

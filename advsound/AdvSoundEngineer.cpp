@@ -41,7 +41,7 @@ constexpr EngineerDeclaration kEngineerDeclaration = {
     std::size(kAdvSoundRegistrations),
     CreateFileStream,
     &kSoundCacheHooks,
-    &kAdvSoundEditTime,
+    kAdvSoundEditTime,
 };
 
 }  // namespace vek

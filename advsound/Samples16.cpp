@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/Processor.h"
+
 #if defined(__i386__) || defined(__x86_64__)
 #include <emmintrin.h>
 #define VEK_SAMPLES16_SSE2 1
@@ -47,19 +49,6 @@ __attribute__((target("sse2"))) void ClipFourAtATime(const float* floats, int16_
         _mm_storel_epi64(reinterpret_cast<__m128i*>(samples + i), _mm_packs_epi32(words, words));
     }
 }
-
-// Always on x86-64; a 32-bit processor is asked once.
-bool HasSse2() {
-#if defined(__x86_64__)
-    return true;
-#else
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("sse2") != 0;
-    }();
-    return has;
-#endif
-}
 #endif
 
 // Floats are read in blocks of whole frames through this much stack.
@@ -93,7 +82,7 @@ int16_t ClipToSample16(float x) {
 void ClipToSamples16(const float* floats, int16_t* samples, size_t count) {
     size_t done = 0;
 #if VEK_SAMPLES16_SSE2
-    if (HasSse2()) {
+    if (platform::VectorPathInUse() >= platform::VectorPath::Sse2) {
         ClipFourAtATime(floats, samples, count);
         done = count - count % 4;
     }

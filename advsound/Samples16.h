@@ -23,8 +23,9 @@ sf_count_t ReadSamples16(SNDFILE* file, const SF_INFO& info, int16_t* samples, s
 // rounds the same value.
 int16_t ClipToSample16(float x);
 // ClipToSample16 of each of `count` floats, four at a time with SSE2 where
-// the processor has it: one at a time, the rounding is a call into the C
-// library per sample, which cost a lossy file a fifth more than its decode.
+// the processor has it (platform/Processor.h): one at a time, the rounding
+// is a call into the C library per sample, which cost a lossy file a fifth
+// more than its decode.
 void ClipToSamples16(const float* floats, int16_t* samples, size_t count);
 
 }  // namespace vek

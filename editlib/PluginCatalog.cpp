@@ -108,8 +108,8 @@ PluginInfoList& ModulePluginInfoList() {
 }
 
 void ReadPlugins(const char* folder, PluginInfoList& list, PluginScanSink& sink) {
-    if (folder == nullptr || std::strlen(folder) + sizeof kPluginPattern > kPathBufferSize) return;
-    for (const std::string& name : platform::FindFiles(folder, kPluginPattern)) {
+    if (folder == nullptr || std::strlen(folder) + sizeof ::kPluginPattern > kPathBufferSize) return;
+    for (const std::string& name : platform::FindFiles(folder, ::kPluginPattern)) {
         char path[kPathBufferSize];
         const int length = std::snprintf(path, sizeof path, "%s%s", folder, name.c_str());
         if (length < 0 || size_t(length) >= sizeof path) continue;

@@ -15,7 +15,6 @@ namespace vek::editlib {
 constexpr size_t kPathBufferSize = 2048;  // folder, search pattern, full library path
 constexpr size_t kEntryTextSize = 1024;   // one list entry
 constexpr size_t kCoreLineSize = 1024;    // the core information line
-constexpr char kPluginPattern[] = "Vek*.mfx";
 constexpr char kExtensionsFolderName[] = "Extensions";
 
 // The short name under which a plug-in of this type is listed.

@@ -19,6 +19,10 @@ struct PluginInfo {
 };
 
 static_assert(sizeof(PluginInfo) == 6156, "PluginInfo size");
+
+// The file names under which the audio system's tools and the editor look for
+// plug-ins in a folder.
+constexpr char kPluginPattern[] = "Vek*.mfx";
 static_assert(offsetof(PluginInfo, author) == 1024, "author");
 static_assert(offsetof(PluginInfo, copyright) == 2048, "copyright");
 static_assert(offsetof(PluginInfo, url) == 3072, "url");

@@ -90,7 +90,7 @@ VEK_EXPORT void VEK_STDCALL EndApp(HostServices* services, void* application) {
 
 // The debugger's tree and the entries' infos are the editor's: a run-time-only
 // engineer answers none.
-static bool HasEditTimeSide() { return vek::kEngineerDeclaration.editTime != nullptr; }
+static bool HasEditTimeSide() { return vek::kEngineerDeclaration.editTime.Get() != nullptr; }
 
 VEK_EXPORT void* VEK_STDCALL GetDebugTree(vek::HostValue) {
     static const int16_t kEmptyTree[] = {-1};

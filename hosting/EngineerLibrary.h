@@ -26,6 +26,9 @@ struct EngineerExports {
     VekGrabInfosFn VekGrabInfos = nullptr;
 };
 
+// The codes the host asks GetInfos about when it loads an engineer.
+inline constexpr int32_t kHostInfoCodes[] = {0, 2, 6, 7};
+
 // What the host calls through the HandlerTables of RunObjectInfos.
 using ActionRoutine = int16_t(VEK_STDCALL*)(void* object, HostValue param1, HostValue param2);
 using ExpressionRoutine = int32_t(VEK_STDCALL*)(void* object, int32_t cookie);

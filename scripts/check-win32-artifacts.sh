@@ -7,10 +7,15 @@
 # name as the oldest Windows they run on the newest Windows of those imports.
 # Our libraries export exactly what the host and the tools call: each
 # engineer framework/EngineerExports.txt, VekEdit.dll its three functions.
-#   check-win32-artifacts.sh DIST [PROGRAM]...
+# The engineers are those of the build's list (engineers.txt in the build
+# folder, made by cmake/Engineer.cmake), each with the shipped DLLs it may
+# import.
+#   check-win32-artifacts.sh DIST ENGINEER_LIST [PROGRAM]...
 set -uo pipefail
-dist=${1:?usage: check-win32-artifacts.sh DIST [PROGRAM]...}
-shift
+usage="usage: check-win32-artifacts.sh DIST ENGINEER_LIST [PROGRAM]..."
+dist=${1:?$usage}
+engineer_list=${2:?$usage}
+shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 objdump=i686-w64-mingw32-objdump
 fail=0
@@ -71,8 +76,11 @@ check_library() {
 }
 
 mapfile -t engineer_exports < <(awk '/^[A-Za-z]/ {print $1}' "$here/../framework/EngineerExports.txt")
-check_library "$dist/Extensions/VekEng_Wave.mfx" "" = "${engineer_exports[@]}"
-check_library "$dist/Extensions/VekEng_AdvSound.mfx" "libsndfile-1\\.dll" = "${engineer_exports[@]}"
+[ -s "$engineer_list" ] || { echo "missing: the build's list of engineers $engineer_list"; exit 1; }
+while read -r file _identifier _kind imports _description; do
+  [ "$imports" = - ] && imports=""
+  check_library "$dist/Extensions/$file" "$(sed 's/\./\\./g; s/,/|/g' <<<"$imports")" = "${engineer_exports[@]}"
+done <"$engineer_list"
 check_library "$dist/libsndfile-1.dll" "" sf_open sf_read_short sf_seek sf_close
 if [ -f "$dist/VekEdit.dll" ]; then
   check_library "$dist/VekEdit.dll" "" = getVekEdit freeVekEdit DllMain

@@ -2,8 +2,9 @@
 # Makes the release a game author downloads and ships, from the win32 build:
 # out/release/vek-engineers-VERSION-win32.zip (VERSION from the VERSION file)
 # holding, in one folder of that name,
-#   Extensions/VekEng_Wave.mfx, Extensions/VekEng_AdvSound.mfx,
-#   libsndfile-1.dll, VekEdit.dll    the deliverables as they are installed
+#   Extensions/*.mfx, the engineers  the deliverables as they are installed
+#   libsndfile-1.dll, VekEdit.dll    (the engineers: the build's list,
+#                                    build/win32/engineers.txt)
 #   vekhost.exe                      the checker: which engineer plays a sound
 #   INSTALL.txt                      how to install, what a game carries
 #   LICENSES/                        the licence texts of everything inside
@@ -31,9 +32,37 @@ stage=$release/$name
 debug=$release/$name-debug
 packages=build/win32/libsndfile-win32/packages
 vekhost=build/win32/tools/vekhost/vekhost.exe
+engineer_list=build/win32/engineers.txt
 objcopy=i686-w64-mingw32-objcopy
 problems=0
 problem() { echo "make-release: $*" >&2; problems=1; }
+
+# The engineers the build makes: Extensions/FILE each, and those that
+# cannot load without libsndfile-1.dll.
+[ -s "$engineer_list" ] || { echo "make-release: missing $engineer_list (make win32 writes it)" >&2; exit 1; }
+engineers=()
+engineer_files=()
+needs_sndfile=()
+while read -r file _identifier _kind imports _description; do
+  engineers+=("Extensions/$file")
+  engineer_files+=("$file")
+  [[ ",$imports," == *,libsndfile-1.dll,* ]] && needs_sndfile+=("$file")
+done <"$engineer_list"
+# "a", "a and b", "a, b and c".
+joined() {
+  local text=$1
+  shift
+  while [ $# -gt 1 ]; do text+=", $1"; shift; done
+  [ $# = 1 ] && text+=" and $1"
+  echo "$text"
+}
+# A paragraph of INSTALL.txt: TEXT filled to 76 columns, its first line
+# indented by FIRST, the others by REST.
+paragraph() {
+  python3 -c 'import sys, textwrap
+print(textwrap.fill(sys.argv[3], width=76, initial_indent=sys.argv[1], subsequent_indent=sys.argv[2],
+                    break_long_words=False, break_on_hyphens=False))' "$1" "$2" "$3"
+}
 
 rm -rf "$stage" "$debug" "$release/$name.zip" "$release/$name-debug.zip"
 mkdir -p "$stage/Extensions" "$stage/LICENSES" "$stage/SOURCES/patches" "$debug/Extensions"
@@ -56,8 +85,7 @@ ship_stripped() {
        --add-gnu-debuglink="$(basename "$to").debug" "$here/$from" "$here/$stage/$to") &&
     [ "$(pe_time_stamp "$here/$stage/$to")" = "$stamp" ]
 }
-for file in dist/Extensions/VekEng_Wave.mfx dist/Extensions/VekEng_AdvSound.mfx dist/VekEdit.dll "$vekhost" \
-            dist/libsndfile-1.dll; do
+for file in "${engineers[@]/#/dist/}" dist/VekEdit.dll "$vekhost" dist/libsndfile-1.dll; do
   [ -f "$file" ] || { problem "missing $file (make win32 builds it)"; continue; }
   case "$file" in
     */Extensions/*) to=Extensions/$(basename "$file") ;;
@@ -98,7 +126,7 @@ expect_version() {
   found=$(version_resource "$file") || found="no version resource"
   [ "$found" = "$wanted" ] || problem "$1 carries version $found, the release wants $wanted"
 }
-for ours in Extensions/VekEng_Wave.mfx Extensions/VekEng_AdvSound.mfx vekhost.exe; do
+for ours in "${engineers[@]}" vekhost.exe; do
   expect_version "$ours" "$version.0|Vek Engineers"
 done
 expect_version VekEdit.dll "1.0.0.7|Vek Editor Resource"
@@ -142,7 +170,7 @@ texts_of() {
 }
 as_windows_text() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
 declare -A licensed=()
-for binary in libsndfile-1.dll VekEdit.dll vekhost.exe Extensions/VekEng_Wave.mfx Extensions/VekEng_AdvSound.mfx; do
+for binary in libsndfile-1.dll VekEdit.dll vekhost.exe "${engineers[@]}"; do
   for library in $(linked_into "$binary"); do
     [ -n "${licensed[$library]:-}" ] && continue
     licensed[$library]=1
@@ -241,21 +269,24 @@ EOF
 
 minimum=$(grep -v '^#' scripts/win32-imports.txt | awk 'NF == 3 {print $3}' | sort -t. -k1,1n -k2,2n | tail -n 1)
 case "$minimum" in 6.1) windows="Windows 7" ;; 6.0) windows="Windows Vista" ;; *) windows="Windows NT $minimum" ;; esac
+# The engineers' names in INSTALL.txt, as a Windows user writes their paths.
+shipped=$(joined "${engineers[@]//\//\\}")
+installing=$(paragraph "  " "  " "Copy $shipped into the Extensions folder of the game-creation application, and \
+libsndfile-1.dll and VekEdit.dll into the folder of its executable.")
+carried=$(paragraph "    " "      " "$shipped, the engineers the game uses, in the game's Extensions folder;"
+          paragraph "    " "      " "libsndfile-1.dll beside the game's executable: $(joined "${needs_sndfile[@]}") \
+cannot load without it.")
+debugged=$(paragraph "  " "  " "for $(joined "${engineer_files[@]}" VekEdit.dll vekhost.exe).")
 sed 's/$/\r/' >"$stage/INSTALL.txt" <<EOF
 Vek engineers $version for Windows (32-bit)
 
 Installing
-  Copy Extensions\\VekEng_Wave.mfx and Extensions\\VekEng_AdvSound.mfx into
-  the Extensions folder of the game-creation application, and
-  libsndfile-1.dll and VekEdit.dll into the folder of its executable.
+$installing
   The libraries run on $windows and later.
 
 What a game made with them carries
   A game that uses the engineers carries, as the application builds it:
-    Extensions\\VekEng_Wave.mfx and Extensions\\VekEng_AdvSound.mfx, the
-      engineers the game uses, in the game's Extensions folder;
-    libsndfile-1.dll beside the game's executable: VekEng_AdvSound.mfx
-      cannot load without it.
+$carried
   VekEdit.dll is for the editor only; a game does not need it.
   libsndfile-1.dll holds libsndfile, mpg123 and LAME, which are under the
   LGPL. A game that ships it must pass on their licences and let its
@@ -291,7 +322,7 @@ Licences and sources
 Debug information
   The binaries here carry no debug information; it is in
     $name-debug.zip
-  for VekEng_Wave.mfx, VekEng_AdvSound.mfx, VekEdit.dll and vekhost.exe.
+$debugged
   To read a crash report, unpack it over this folder: each binary names its
   debug file and carries the build ID that its debug file has.
 EOF

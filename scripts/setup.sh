@@ -6,7 +6,7 @@
 # the 64-bit Linux build needs and nothing of the other targets.
 set -euo pipefail
 
-parts_known=(host play linux32 win32 guest tests bench fuzz)
+parts_known=(host play linux32 win32 guest tests bench fuzz format)
 
 # Every build: CMake, the test framework (each build tree builds its tests),
 # stb's image writer (vekhost's picture), and what fetches and unpacks the
@@ -41,6 +41,8 @@ pkgs_bench=(libbenchmark-dev:amd64 libbenchmark-dev:i386 python3-matplotlib time
             libopenal-dev:amd64 libsdl2-mixer-dev:amd64)
 # The libFuzzer targets (`make fuzz`).
 pkgs_fuzz=(clang libclang-rt-dev)
+# clang-format lays out C++ for `make format-check`.
+pkgs_format=(clang-format)
 
 parts=("$@")
 [ ${#parts[@]} -gt 0 ] || parts=("${parts_known[@]}")

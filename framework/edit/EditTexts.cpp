@@ -70,7 +70,7 @@ void WriteExpressionParameterName(int32_t code, int32_t index, char* buffer, int
 
 }  // namespace
 
-const EditTimeDeclaration& EditTime() { return *kEngineerDeclaration.editTime; }
+const EditTimeDeclaration& EditTime() { return *kEngineerDeclaration.editTime.Get(); }
 
 const MenuLayout* MenuLayoutOf(int32_t menuNumber) {
     switch (menuNumber) {

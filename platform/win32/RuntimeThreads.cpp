@@ -18,6 +18,18 @@
 // What is made here is kept in one list and freed when the library is
 // unloaded (FreeLibrary), after the last static destructor of the runtime has
 // run; at the end of the process Windows takes everything back itself.
+//
+// This rests on facts of the toolchain and the loader that it was verified
+// with (platform/CMakeLists.txt names the pair and checks it at configure
+// time), each checked here:
+// - the static initialisers of pthread_mutex_t and pthread_cond_t are the
+//   values HoldsNoObject knows (asserted at compile time);
+// - at unload the loader calls the TLS callback before the library's entry
+//   point, whose runtime then runs the static destructors, this file's
+//   release last (the order is recorded by both and a mismatch traps where
+//   VEK_RUNTIME_CHECKED is set: the test builds of the file);
+// - nothing uses a lock after the release (a use then traps: it would make a
+//   new object that nothing frees, or use one that is freed).
 #include <windows.h>
 
 #include <pthread.h>
@@ -64,11 +76,35 @@ bool g_unloading = false;  // set when FreeLibrary detaches the library
 // A variable that holds no object yet: zero, or one of the static
 // initializers (-1 to -3). A heap address can be above 2 GB, so negative as
 // an intptr_t, but never one of these.
-bool HoldsNoObject(intptr_t value) { return value == 0 || (value >= -3 && value <= -1); }
+constexpr bool HoldsNoObject(intptr_t value) { return value == 0 || (value >= -3 && value <= -1); }
+static_assert(HoldsNoObject(PTHREAD_MUTEX_INITIALIZER) && HoldsNoObject(PTHREAD_RECURSIVE_MUTEX_INITIALIZER) &&
+                  HoldsNoObject(PTHREAD_ERRORCHECK_MUTEX_INITIALIZER) &&
+                  HoldsNoObject(PTHREAD_NORMAL_MUTEX_INITIALIZER) && HoldsNoObject(PTHREAD_COND_INITIALIZER),
+              "the toolchain's static initialisers of mutexes and conditions are not the values this file knows");
+static_assert(PTHREAD_ONCE_INIT == 0 && sizeof(pthread_once_t) == sizeof(INIT_ONCE),
+              "pthread_once_t's static initialiser is not INIT_ONCE_STATIC_INIT (zero)");
+
+// The unload as it happened: the TLS callback's process detach, then the
+// release from the last static destructor, which the entry point's runtime
+// runs. 0 until each.
+int g_unloadStep = 0;
+int g_tlsDetachStep = 0;
+int g_releaseStep = 0;
+bool g_released = false;  // set once everything is given back
+
+#if defined(VEK_RUNTIME_CHECKED)
+constexpr bool kChecked = true;
+#else
+constexpr bool kChecked = false;
+#endif
+
+// Stops the process where what the file rests on did not hold.
+[[noreturn]] void Broken() { __builtin_trap(); }
 
 // The object a mutex or condition stands for, made on first use; null when
 // out of memory.
 Made* ObjectOf(intptr_t* variable, bool isMutex) {
+    if (g_released) Broken();
     intptr_t value = __atomic_load_n(variable, __ATOMIC_ACQUIRE);
     if (!HoldsNoObject(value)) return reinterpret_cast<Made*>(value);
     AcquireSRWLockExclusive(&g_lock);
@@ -118,6 +154,9 @@ void DestroyThisThreadsValues() {
 
 // Everything made here, and the runtime's exception pool, given back.
 void ReleaseEverything() {
+    g_releaseStep = ++g_unloadStep;
+    // The TLS callback came first, as the loader must call it.
+    if (kChecked && !(g_tlsDetachStep != 0 && g_tlsDetachStep < g_releaseStep)) Broken();
     DestroyThisThreadsValues();
     AcquireSRWLockExclusive(&g_lock);
     for (int i = 0; i < g_keyCount; ++i) TlsFree(g_keys[i].index);
@@ -125,6 +164,7 @@ void ReleaseEverything() {
     while (g_made != nullptr) FreeLocked(g_made);
     ReleaseSRWLockExclusive(&g_lock);
     __gnu_cxx::__freeres();
+    g_released = true;
 }
 
 // Constructed before every other static object of the library (priority 101
@@ -140,7 +180,10 @@ __attribute__((init_priority(101))) ReleaseAtUnload g_releaseAtUnload;
 // is detached as when a thread ends.
 void NTAPI OnLoaderEvent(PVOID, DWORD reason, PVOID reserved) {
     if (reason == DLL_THREAD_DETACH) DestroyThisThreadsValues();
-    if (reason == DLL_PROCESS_DETACH) g_unloading = reserved == nullptr;
+    if (reason == DLL_PROCESS_DETACH) {
+        g_unloading = reserved == nullptr;
+        g_tlsDetachStep = ++g_unloadStep;
+    }
 }
 
 BOOL CALLBACK RunOnce(PINIT_ONCE, PVOID function, PVOID*) {
@@ -161,6 +204,7 @@ int pthread_mutex_init(pthread_mutex_t* mutex, const pthread_mutexattr_t*) {
 }
 
 int pthread_mutex_destroy(pthread_mutex_t* mutex) {
+    if (g_released) Broken();
     if (!HoldsNoObject(*mutex)) {
         AcquireSRWLockExclusive(&g_lock);
         FreeLocked(reinterpret_cast<Made*>(*mutex));
@@ -206,6 +250,7 @@ int pthread_once(pthread_once_t* once, void (*function)(void)) {
 }
 
 int pthread_key_create(pthread_key_t* key, void (*destructor)(void*)) {
+    if (g_released) Broken();
     AcquireSRWLockExclusive(&g_lock);
     int result = EAGAIN;
     if (g_keyCount < kMaxKeys) {

@@ -10,6 +10,7 @@
 #include "Fixtures.h"
 #include "advsound/DecodedSound.h"
 #include "advsound/Samples16.h"
+#include "platform/Processor.h"
 #include "testing/CodecFixtures.h"
 
 namespace {
@@ -166,9 +167,13 @@ TEST(Samples16, FloatsAreScaledRoundedAndHeldToFullScale) {
         expected.push_back(c.sample);
         EXPECT_EQ(vek::ClipToSample16(c.x), c.sample) << c.x;
     }
-    std::vector<int16_t> block(floats.size());
-    vek::ClipToSamples16(floats.data(), block.data(), floats.size());
-    EXPECT_EQ(block, expected);
+    // The reference path (the switch of platform/Processor.h) and the vector one alike.
+    for (const auto path : {vek::platform::VectorPath::Reference, vek::platform::VectorPath::Avx2}) {
+        vek::platform::LimitVectorPath(path);
+        std::vector<int16_t> block(floats.size());
+        vek::ClipToSamples16(floats.data(), block.data(), floats.size());
+        EXPECT_EQ(block, expected) << "vector path limited to " << int(path);
+    }
 
     std::mt19937 random(7);
     std::uniform_real_distribution<float> loud(-1.25f, 1.25f);

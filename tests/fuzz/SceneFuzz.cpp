@@ -64,7 +64,7 @@ void CheckRead(const Scene& scene) {
         Require(event.timeMs >= previous && event.timeMs <= kMaxSceneMs, "times in order, within the longest scene");
         previous = event.timeMs;
         Require(event.kind != EventKind::End || i + 1 == scene.events.size(), "nothing follows the end");
-        if (event.kind == EventKind::Frame || event.kind == EventKind::End) continue;
+        if (!CallsEntry(event.kind)) continue;
         Require(event.engineer < Engineers().size() && event.ace != nullptr, "a call names an engineer's entry");
         Require(event.params.size() == event.ace->paramTypes.size(), "as many parameters as the entry declares");
         for (size_t p = 0; p < event.params.size(); ++p) {

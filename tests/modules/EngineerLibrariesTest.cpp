@@ -7,11 +7,12 @@
 
 #include "engineer/EngineerRecord.h"
 #include "framework/RunData.h"
-#include "platform/Platform.h"
-#include "testing/CoreStandIn.h"
 #include "hosting/EngineerLibrary.h"
+#include "platform/Platform.h"
 #include "testing/BuiltLibraries.h"
+#include "testing/CoreStandIn.h"
 #include "testing/HostStandIn.h"
+#include "vek/BuiltEngineers.h"
 
 namespace {
 
@@ -204,6 +205,21 @@ TEST(AdvSoundLibrary, RunObjectWithoutStartAppHasNoCache) {
     EXPECT_EQ(stored, nullptr);
     library.exports().DestroyRunObject(object.data(), 0);
     std::free(vek::ReadCoreContract(object.data(), object.size()).engineer);
+}
+
+// Each engineer on the build's list is the library the list says: the
+// identifier it reports, and an edit-time side (a debugger tree) only where
+// it is not run-time only.
+TEST(BuiltEngineers, EachLibraryIsWhatTheListSays) {
+    for (const vek::BuiltEngineer& engineer : vek::kBuiltEngineers) {
+        SCOPED_TRACE(engineer.file);
+        EngineerLibrary library(PathOf(engineer.file));
+        ASSERT_TRUE(library.complete());
+        PluginInfo info{};
+        GrabPluginInfo(library.exports().VekGrabInfos, info);
+        EXPECT_EQ(info.identifier, engineer.identifier);
+        EXPECT_EQ(library.exports().GetDebugTree(0) == nullptr, engineer.runTimeOnly);
+    }
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "editlib/CVekEditDll.h"
 #include "engineer/PluginInfo.h"
 #include "platform/Platform.h"
 #include "testing/BuiltLibraries.h"
+#include "vek/BuiltEngineers.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -69,9 +71,10 @@ TEST(Unload, EveryLibraryIsFreedWholeAfterEachLoad) {
         std::string path;
         Use use;
     };
-    const Case cases[] = {{vek::testing::BuiltEngineerPath("VekEng_Wave.mfx"), GrabInformation},
-                          {vek::testing::BuiltEngineerPath("VekEng_AdvSound.mfx"), GrabInformation},
-                          {editor, MakeAndFreeTheEditorObject}};
+    std::vector<Case> cases;
+    for (const vek::BuiltEngineer& engineer : vek::kBuiltEngineers)
+        cases.push_back({vek::testing::BuiltEngineerPath(engineer.file), GrabInformation});
+    cases.push_back({editor, MakeAndFreeTheEditorObject});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         for (int i = 0; i < kCycles; ++i) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/RunData.h"
+#include "platform/Processor.h"
 #include "testing/MemoryStreams.h"
 #include "testing/PcmBytes.h"
 #include "tools/vekhost/mixing/DeckVoice.h"
@@ -64,16 +65,28 @@ int32_t Play(MixingCore& core, StreamRecord* stream, float volume = 1.0f, float 
 
 int16_t Rounded(double value) { return int16_t(std::lrint(value)); }
 
-// The widths the mixer's vector loops run at on this processor: SSE2's
-// always, AVX2's where it has them. Each must give the same samples.
-std::vector<bool> VectorWidths() {
-    return vekhost::WideVectorsAvailable() ? std::vector<bool>{false, true} : std::vector<bool>{false};
+using vek::platform::VectorPath;
+
+// The paths the mixer's loops take on this processor: the reference loops
+// always, and each vector width it has (SSE2, AVX2). Each must give the same
+// samples.
+std::vector<VectorPath> VectorWidths() {
+    std::vector<VectorPath> paths;
+    for (VectorPath path : {VectorPath::Reference, VectorPath::Sse2, VectorPath::Avx2})
+        if (path <= vek::platform::ProcessorVectorPath()) paths.push_back(path);
+    return paths;
 }
 
-// Mixes at one width while it lives, then at the default again.
+// Mixes on one path while it lives, then on the processor's own again.
 struct WidthInUse {
-    explicit WidthInUse(bool wide) : trace(__FILE__, __LINE__, wide ? "AVX2" : "SSE2") { vekhost::UseWideVectors(wide); }
-    ~WidthInUse() { vekhost::UseWideVectors(true); }
+    explicit WidthInUse(VectorPath path)
+        : trace(__FILE__, __LINE__,
+                path == VectorPath::Avx2   ? "AVX2"
+                : path == VectorPath::Sse2 ? "SSE2"
+                                           : "reference") {
+        vek::platform::LimitVectorPath(path);
+    }
+    ~WidthInUse() { vek::platform::LimitVectorPath(VectorPath::Avx2); }
     testing::ScopedTrace trace;
 };
 
@@ -285,35 +298,35 @@ TEST(MixingCore, InterpolationAtAnyStepIsTheSinglePrecisionReference) {
     const Case cases[] = {{22050, 2, 1.0f}, {30011, 1, 1.0f}, {44100, 2, 0.731f}, {8000, 1, 1.37f}, {48000, 2, 1.1f}};
     std::vector<int16_t> samples(2 * 700);
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(std::lrint(9000.0 * std::sin(double(i) * 0.37)));
-    for (bool wide : VectorWidths())
-    for (const Case& c : cases) {
-        const WidthInUse width(wide);
-        MemoryStreams streams;
-        MemoryStream& source = streams.Add(c.rate, 16, c.channels, Samples16(samples));
-        MixingCore core(1);
-        Play(core, &source.record, 1.0f, 0.0f, c.frequency);
-        const double step = double(c.rate) * double(c.frequency) / 44100.0;
-        const uint64_t fixedStep = uint64_t(step * 4294967296.0 + 0.5);
-        const size_t frames = samples.size() / size_t(c.channels);
-        const std::vector<Frame> out = Render(core, size_t(double(frames) / step) + 2);
-        const vekhost::DeckGains gains = vekhost::PanGains(1.0f, 0.0f, c.channels);
-        const std::string where = std::to_string(c.rate) + " Hz x" + std::to_string(c.frequency);
-        uint64_t position = 0;
-        size_t checked = 0;
-        for (size_t i = 0; size_t(position >> 32) + 1 < frames; ++i, position += fixedStep, ++checked) {
-            const size_t at = size_t(position >> 32) * size_t(c.channels);
-            const size_t next = at + size_t(c.channels);
-            const float fraction = Stored(float(uint32_t(position)) * (1.0f / 4294967296.0f));
-            const auto between = [&](size_t channel) {
-                const float from = float(samples[at + channel]);
-                return Stored(from + Stored(Stored(float(samples[next + channel]) - from) * fraction));
-            };
-            const float left = between(0), right = between(size_t(c.channels) - 1);
-            ASSERT_EQ(out[i].left, Rounded(Stored(left * gains.left))) << where << ", frame " << i;
-            ASSERT_EQ(out[i].right, Rounded(Stored(right * gains.right))) << where << ", frame " << i;
+    for (VectorPath wide : VectorWidths())
+        for (const Case& c : cases) {
+            const WidthInUse width(wide);
+            MemoryStreams streams;
+            MemoryStream& source = streams.Add(c.rate, 16, c.channels, Samples16(samples));
+            MixingCore core(1);
+            Play(core, &source.record, 1.0f, 0.0f, c.frequency);
+            const double step = double(c.rate) * double(c.frequency) / 44100.0;
+            const uint64_t fixedStep = uint64_t(step * 4294967296.0 + 0.5);
+            const size_t frames = samples.size() / size_t(c.channels);
+            const std::vector<Frame> out = Render(core, size_t(double(frames) / step) + 2);
+            const vekhost::DeckGains gains = vekhost::PanGains(1.0f, 0.0f, c.channels);
+            const std::string where = std::to_string(c.rate) + " Hz x" + std::to_string(c.frequency);
+            uint64_t position = 0;
+            size_t checked = 0;
+            for (size_t i = 0; size_t(position >> 32) + 1 < frames; ++i, position += fixedStep, ++checked) {
+                const size_t at = size_t(position >> 32) * size_t(c.channels);
+                const size_t next = at + size_t(c.channels);
+                const float fraction = Stored(float(uint32_t(position)) * (1.0f / 4294967296.0f));
+                const auto between = [&](size_t channel) {
+                    const float from = float(samples[at + channel]);
+                    return Stored(from + Stored(Stored(float(samples[next + channel]) - from) * fraction));
+                };
+                const float left = between(0), right = between(size_t(c.channels) - 1);
+                ASSERT_EQ(out[i].left, Rounded(Stored(left * gains.left))) << where << ", frame " << i;
+                ASSERT_EQ(out[i].right, Rounded(Stored(right * gains.right))) << where << ", frame " << i;
+            }
+            EXPECT_GT(checked, 300u) << where;
         }
-        EXPECT_GT(checked, 300u) << where;
-    }
 }
 
 TEST(MixingCore, PlayCountBecomesTheStreamsLoopsAndEveryPassIsHeard) {
@@ -434,29 +447,30 @@ TEST(MixingCore, ReadsThatSplitFramesAreJoinedAgain) {
 // the extremes of the range give what the scalar sum gives, frame by frame.
 TEST(MixingCore, SixteenBitFramesMixAsTheScalarSumAtEveryLength) {
     const float volume = 0.9f, pan = 0.3f;
-    for (bool wide : VectorWidths())
-    for (int32_t channels : {1, 2}) {
-        const WidthInUse width(wide);
-        for (size_t frames : {1u, 3u, 4u, 8u, 9u, 13u, 1023u, 1029u}) {
-            std::vector<int16_t> samples(frames * size_t(channels));
-            for (size_t i = 0; i < samples.size(); ++i)
-                samples[i] = i % 7 == 0 ? int16_t(-32768) : i % 7 == 3 ? int16_t(32767) : int16_t(i * 4099 - 20000);
-            MemoryStreams streams;
-            MemoryStream& source = streams.Add(44100, 16, channels, Samples16(samples));
-            MixingCore core(1);
-            Play(core, &source.record, volume, pan);
-            const std::vector<Frame> out = Render(core, frames + 5);
-            const vekhost::DeckGains gains = vekhost::PanGains(volume, pan, channels);
-            const std::string where = std::to_string(channels) + " channel(s), " + std::to_string(frames) + " frames";
-            ASSERT_EQ(SoundingFrames(out), frames) << where;
-            for (size_t i = 0; i < frames; ++i) {
-                const float left = float(samples[i * size_t(channels)]);
-                const float right = float(samples[i * size_t(channels) + size_t(channels) - 1]);
-                ASSERT_EQ(out[i].left, Rounded(Stored(left * gains.left))) << where << ", frame " << i;
-                ASSERT_EQ(out[i].right, Rounded(Stored(right * gains.right))) << where << ", frame " << i;
+    for (VectorPath wide : VectorWidths())
+        for (int32_t channels : {1, 2}) {
+            const WidthInUse width(wide);
+            for (size_t frames : {1u, 3u, 4u, 8u, 9u, 13u, 1023u, 1029u}) {
+                std::vector<int16_t> samples(frames * size_t(channels));
+                for (size_t i = 0; i < samples.size(); ++i)
+                    samples[i] = i % 7 == 0 ? int16_t(-32768) : i % 7 == 3 ? int16_t(32767) : int16_t(i * 4099 - 20000);
+                MemoryStreams streams;
+                MemoryStream& source = streams.Add(44100, 16, channels, Samples16(samples));
+                MixingCore core(1);
+                Play(core, &source.record, volume, pan);
+                const std::vector<Frame> out = Render(core, frames + 5);
+                const vekhost::DeckGains gains = vekhost::PanGains(volume, pan, channels);
+                const std::string where =
+                    std::to_string(channels) + " channel(s), " + std::to_string(frames) + " frames";
+                ASSERT_EQ(SoundingFrames(out), frames) << where;
+                for (size_t i = 0; i < frames; ++i) {
+                    const float left = float(samples[i * size_t(channels)]);
+                    const float right = float(samples[i * size_t(channels) + size_t(channels) - 1]);
+                    ASSERT_EQ(out[i].left, Rounded(Stored(left * gains.left))) << where << ", frame " << i;
+                    ASSERT_EQ(out[i].right, Rounded(Stored(right * gains.right))) << where << ", frame " << i;
+                }
             }
         }
-    }
 }
 
 // Decks mixed one after another share the core's working room for the
@@ -498,23 +512,23 @@ TEST(MixingCore, ResampledDecksSoundTogetherAsEachAlone) {
 }
 
 TEST(MixingCore, LoudMixesAreClippedAndCounted) {
-    for (bool wide : VectorWidths()) {
-    const WidthInUse width(wide);
-    MemoryStreams streams;
-    MemoryStream& first = streams.Add(44100, 16, 2, Samples16(std::vector<int16_t>(200, 30000)));
-    MemoryStream& second = streams.Add(44100, 16, 2, Samples16(std::vector<int16_t>(200, 30000)));
-    MemoryStream& quiet = streams.Add(44100, 16, 2, Samples16(std::vector<int16_t>(200, -100)));
-    MixingCore core(3);
-    Play(core, &first.record);
-    Play(core, &second.record);
-    Play(core, &quiet.record);
-    const std::vector<Frame> out = Render(core, 150);
-    EXPECT_EQ(out[0].left, 32767);
-    EXPECT_EQ(out[99].right, 32767);
-    EXPECT_EQ(core.stats().clippedSamples, 200u);  // 100 frames, two sides
-    EXPECT_FLOAT_EQ(core.stats().peak, 59900.0f);
-    EXPECT_EQ(core.stats().mostAtOnce, 3);
-    EXPECT_EQ(core.stats().decksUsed, 3);
+    for (VectorPath wide : VectorWidths()) {
+        const WidthInUse width(wide);
+        MemoryStreams streams;
+        MemoryStream& first = streams.Add(44100, 16, 2, Samples16(std::vector<int16_t>(200, 30000)));
+        MemoryStream& second = streams.Add(44100, 16, 2, Samples16(std::vector<int16_t>(200, 30000)));
+        MemoryStream& quiet = streams.Add(44100, 16, 2, Samples16(std::vector<int16_t>(200, -100)));
+        MixingCore core(3);
+        Play(core, &first.record);
+        Play(core, &second.record);
+        Play(core, &quiet.record);
+        const std::vector<Frame> out = Render(core, 150);
+        EXPECT_EQ(out[0].left, 32767);
+        EXPECT_EQ(out[99].right, 32767);
+        EXPECT_EQ(core.stats().clippedSamples, 200u);  // 100 frames, two sides
+        EXPECT_FLOAT_EQ(core.stats().peak, 59900.0f);
+        EXPECT_EQ(core.stats().mostAtOnce, 3);
+        EXPECT_EQ(core.stats().decksUsed, 3);
     }
 }
 
@@ -548,23 +562,23 @@ TEST(MixingCore, SamplesRoundToNearestAndHugeVolumesClipToTheirOwnSide) {
         {-30000, infinite, -32768, true},
         {0, infinite, 0, false},           // silence at an infinite volume is no number: silence
     };
-    for (bool wide : VectorWidths())
-    for (const Case& c : cases) {
-        const WidthInUse width(wide);
-        MemoryStreams streams;
-        MemoryStream& source = streams.Add(44100, 16, 1, Samples16(std::vector<int16_t>(8, c.sample)));
-        MixingCore core(1);
-        Play(core, &source.record, c.volume, -1.0f);
-        const std::vector<Frame> out = Render(core, 10);
-        const std::string where = std::to_string(c.sample) + " at volume " + std::to_string(c.volume);
-        for (size_t i = 0; i < 8; ++i) {
-            ASSERT_EQ(out[i].left, c.left) << where << ", frame " << i;
-            // The right side's gain is the volume times sin 0: none, or no number at an infinite volume.
-            ASSERT_EQ(out[i].right, 0) << where << ", frame " << i;
+    for (VectorPath wide : VectorWidths())
+        for (const Case& c : cases) {
+            const WidthInUse width(wide);
+            MemoryStreams streams;
+            MemoryStream& source = streams.Add(44100, 16, 1, Samples16(std::vector<int16_t>(8, c.sample)));
+            MixingCore core(1);
+            Play(core, &source.record, c.volume, -1.0f);
+            const std::vector<Frame> out = Render(core, 10);
+            const std::string where = std::to_string(c.sample) + " at volume " + std::to_string(c.volume);
+            for (size_t i = 0; i < 8; ++i) {
+                ASSERT_EQ(out[i].left, c.left) << where << ", frame " << i;
+                // The right side's gain is the volume times sin 0: none, or no number at an infinite volume.
+                ASSERT_EQ(out[i].right, 0) << where << ", frame " << i;
+            }
+            EXPECT_EQ(SoundingFrames(out), c.left == 0 ? 0u : 8u) << where;
+            EXPECT_EQ(core.stats().clippedSamples, c.clipped ? 8u : 0u) << where;
         }
-        EXPECT_EQ(SoundingFrames(out), c.left == 0 ? 0u : 8u) << where;
-        EXPECT_EQ(core.stats().clippedSamples, c.clipped ? 8u : 0u) << where;
-    }
 }
 
 TEST(MixingCore, AttachingAgainReleasesTheEarlierStreamAndUnstartedDecksGoBack) {

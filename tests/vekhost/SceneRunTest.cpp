@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "tools/vekhost/scene/SceneRun.h"
 #include "tools/vekhost/sounds/DemoSounds.h"
 #include "tools/vekhost/sounds/SoundFiles.h"
+#include "vek/BuiltEngineers.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ protected:
 };
 
 TEST_F(SceneRun, LoadsEachEngineerWithTheParametersItDeclares) {
-    ASSERT_EQ(host_.descriptions().size(), 2u);
+    ASSERT_EQ(host_.descriptions().size(), std::size(vek::kBuiltEngineers));
     const EngineerDescription& adv = host_.descriptions()[Engineer(kAdvancedSound)];
     const EngineerDescription& wave = host_.descriptions()[Engineer(kWave)];
     EXPECT_EQ(adv.file, "VekEng_AdvSound.mfx");

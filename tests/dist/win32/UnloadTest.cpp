@@ -18,6 +18,7 @@
 
 #include "editlib/CVekEditDll.h"
 #include "engineer/PluginInfo.h"
+#include "vek/BuiltEngineers.h"
 
 // An export as a function of its own type.
 template <typename Fn>
@@ -178,19 +179,20 @@ TEST(Unload, TheShippedThreadingWorksOnManyThreadsAndIsGivenBack) {
 
 TEST(Unload, EveryShippedLibraryGivesBackWhatItsLoadTook) {
     struct Case {
-        const char* file;
+        std::string file;
         Use use;
     };
-    const Case cases[] = {{"Extensions/VekEng_Wave.mfx", GrabInformation},
-                          {"Extensions/VekEng_AdvSound.mfx", GrabInformation},
-                          {"VekEdit.dll", MakeAndFreeTheEditorObject}};
+    std::vector<Case> cases;
+    for (const vek::BuiltEngineer& engineer : vek::kBuiltEngineers)
+        cases.push_back({std::string("Extensions/") + engineer.file, GrabInformation});
+    cases.push_back({"VekEdit.dll", MakeAndFreeTheEditorObject});
     // libsndfile-1.dll stays loaded beside the Advanced Sound engineer, as
     // the host's folder keeps it: its own load is not the engineer's.
     HMODULE sndfile = LoadLibraryA(DistPath("libsndfile-1.dll").c_str());
     ASSERT_NE(sndfile, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const Growth growth = GrowthOver(DistPath(c.file), c.use);
+        const Growth growth = GrowthOver(DistPath(c.file.c_str()), c.use);
         EXPECT_LE(growth.heapBytes, kHeapNoise);
         EXPECT_LE(growth.handles, 0);
         EXPECT_LE(growth.tlsIndexes, 0);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "vek/BuiltEngineers.h"
+
 namespace {
 
 std::string TextOf(const std::vector<char>& data, const char* key) {
@@ -25,10 +27,8 @@ TEST(EngineerVersions, AreTheReleasesWithTheEngineersDescription) {
     ASSERT_EQ(std::sscanf(VEK_VERSION, "%d.%d.%d", &major, &minor, &patch), 3);
     const char* dist = std::getenv("VEK_DIST_DIR");
     ASSERT_NE(dist, nullptr);
-    const std::pair<const char*, const char*> engineers[] = {
-        {"VekEng_Wave.mfx", "Vek Audio System engineer: PCM WAVE"},
-        {"VekEng_AdvSound.mfx", "Vek Audio System engineer: Advanced Sound"}};
-    for (const auto& [file, description] : engineers) {
+    for (const vek::BuiltEngineer& engineer : vek::kBuiltEngineers) {
+        const std::string file = engineer.file, description = engineer.description;
         SCOPED_TRACE(file);
         const std::string path = std::string(dist) + "/Extensions/" + file;
         DWORD ignored = 0;
@@ -48,6 +48,20 @@ TEST(EngineerVersions, AreTheReleasesWithTheEngineersDescription) {
         EXPECT_EQ(TextOf(data, "ProductName"), "Vek Engineers");
         EXPECT_EQ(TextOf(data, "FileDescription"), description);
         EXPECT_EQ(TextOf(data, "OriginalFilename"), file);
+    }
+}
+
+// The two engineers as their users know them, whatever the build's list says.
+TEST(EngineerVersions, TheTwoEngineersKeepTheirDescriptions) {
+    const std::pair<std::string, std::string> pinned[] = {
+        {"VekEng_Wave.mfx", "Vek Audio System engineer: PCM WAVE"},
+        {"VekEng_AdvSound.mfx", "Vek Audio System engineer: Advanced Sound"}};
+    for (const auto& [file, description] : pinned) {
+        const vek::BuiltEngineer* found = nullptr;
+        for (const vek::BuiltEngineer& engineer : vek::kBuiltEngineers)
+            if (file == engineer.file) found = &engineer;
+        ASSERT_NE(found, nullptr) << file << " is not built";
+        EXPECT_EQ(found->description, description);
     }
 }
 

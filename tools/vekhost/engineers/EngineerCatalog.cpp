@@ -5,31 +5,21 @@
 
 #include "advsound/AdvSoundTexts.h"
 #include "kit/Text.h"
-#include "wave/WaveTexts.h"
+#include "vek/BuiltEngineerTexts.h"
 
 namespace vekhost {
 
 namespace {
 
-// The engineers this host knows the text tables of.
-struct KnownEngineer {
-    uint32_t identifier;
-    vek::AceTable table;
-    const char* defaultExtensions;
-};
-
-const KnownEngineer kKnownEngineers[] = {
-    {vek::advsound::kIdentifier, vek::advsound::kTable, vek::advsound::kDefaultExtensionList},
-    {vek::wave::kIdentifier, vek::wave::kTable, vek::wave::kDefaultExtensionList},
-};
+// The engineers this host knows the text tables of: every engineer the
+// build makes.
+using KnownEngineer = vek::BuiltEngineerTexts;
 
 const KnownEngineer* FindKnown(uint32_t identifier) {
-    for (const KnownEngineer& known : kKnownEngineers)
+    for (const KnownEngineer& known : vek::kBuiltEngineerTexts)
         if (known.identifier == identifier) return &known;
     return nullptr;
 }
-
-constexpr int kMaxDeclaredParams = 9;
 
 std::string Lower(const std::string& text) { return vek::LowerAsciiText(text); }
 
@@ -86,7 +76,7 @@ AceEntry DescribeAce(uint32_t identifier, bool expression, int16_t code, const u
         entry.displayText = row->displayText;
         if (row->menuPath != nullptr) entry.menuPath = row->menuPath;
     }
-    if (infos != nullptr && int16_t(infos[0]) == code && infos[2] <= kMaxDeclaredParams) {
+    if (infos != nullptr && int16_t(infos[0]) == code && infos[2] <= vek::kMaxParams) {
         entry.paramTypes.assign(infos + 3, infos + 3 + infos[2]);
         entry.typesKnown = true;
     } else if (row != nullptr) {

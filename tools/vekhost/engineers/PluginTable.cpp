@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -9,9 +10,15 @@ namespace vekhost {
 
 namespace pf = vek::platform;
 
+std::vector<std::string> PluginFiles(const std::string& folder) {
+    std::vector<std::string> files = pf::FindFiles(folder, kPluginPattern);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 PluginScan ScanPlugins(const std::string& folder) {
     PluginScan scan;
-    for (const std::string& name : pf::FindFiles(folder, "Vek*.mfx")) {
+    for (const std::string& name : PluginFiles(folder)) {
         const std::string path = folder + name;
         pf::LibraryHandle library = pf::LoadLibraryFile(path.c_str());
         if (library == nullptr) {

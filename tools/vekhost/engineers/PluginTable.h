@@ -19,6 +19,10 @@ struct PluginScan {
     std::vector<std::string> problems;  // files that matched but could not be read
 };
 
+// The names of the plug-in files (kPluginPattern) in folder, which ends with
+// a path separator, in name order.
+std::vector<std::string> PluginFiles(const std::string& folder);
+
 // folder ends with a path separator.
 PluginScan ScanPlugins(const std::string& folder);
 

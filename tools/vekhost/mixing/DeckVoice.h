@@ -9,33 +9,18 @@
 #include <vector>
 
 #include "engineer/StreamRecord.h"
+#include "tools/vekhost/mixing/MixKernels.h"
 #include "tools/vekhost/mixing/PcmFormat.h"
 
 namespace vekhost {
 
 constexpr int32_t kOutputRate = 44100;
 
-// Gains for the two output channels. A mono source feeds both sides with
-// them; a stereo source feeds each side from its own channel.
-struct DeckGains {
-    float left;
-    float right;
-};
-
 // Constant-power pan law: a mono source at the centre gets cos(pi/4) on each
 // side, so that its loudness does not change as it moves. A stereo source keeps
 // its image at the centre and loses the far side along the same curve.
 // Volume is not clamped (above 1 it amplifies); pan is held to -1 ... 1.
 DeckGains PanGains(float volume, float pan, int32_t channels);
-
-// Whether the processor has AVX2, with which 16-bit decks at the output's
-// rate are mixed twice as many frames a pass as with SSE2, and the
-// interpolating loop runs in AVX2's encoding. Both give the same samples;
-// tests and benchmarks turn the wider loops off to check and measure the
-// others as well. It stays off where it is not available.
-bool WideVectorsAvailable();
-void UseWideVectors(bool use);
-bool UsingWideVectors();
 
 class DeckVoice {
 public:

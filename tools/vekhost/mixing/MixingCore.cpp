@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engineer/StreamStatus.h"
+#include "platform/Processor.h"
 
 namespace vekhost {
 
@@ -69,7 +70,7 @@ inline void ConvertLoop(const float* __restrict mix, size_t count, int16_t* __re
 }
 
 // Both loops as the compiler vectorises them for SSE2, and for AVX2 where
-// the decks use it too (UseWideVectors): integer and compare operations and
+// the decks use it too (platform/Processor.h): integer and compare operations and
 // one rounding each, so either gives the same samples and counts.
 void Measure(const float* __restrict mix, size_t count, MixStats& stats) { MeasureLoop(mix, count, stats); }
 void Convert(const float* __restrict mix, size_t count, int16_t* __restrict out) { ConvertLoop(mix, count, out); }
@@ -284,7 +285,7 @@ void MixingCore::Render(int16_t* out, size_t frames) {
             if (deck.voice.exhausted()) EndDeck(deck);
         }
         stats_.mostAtOnce = std::max(stats_.mostAtOnce, playing);
-        const bool wide = UsingWideVectors();
+        const bool wide = vek::platform::VectorPathInUse() == vek::platform::VectorPath::Avx2;
         (wide ? MeasureWide : Measure)(mix_.data(), 2 * block, stats_);
         (wide ? ConvertWide : Convert)(mix_.data(), 2 * block, out);
         stats_.framesRendered += block;

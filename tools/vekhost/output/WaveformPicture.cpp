@@ -42,12 +42,13 @@ struct MarkStyle {
     EventKind kind;
     Rgb colour;
 };
-const MarkStyle kMarkStyles[] = {
+constexpr MarkStyle kMarkStyles[] = {
     {EventKind::Action, {255, 170, 60}},
     {EventKind::Expression, {200, 120, 255}},
     {EventKind::Frame, {240, 240, 240}},
     {EventKind::End, {255, 80, 80}},
 };
+static_assert(OneRowPerKind(kMarkStyles), "a colour for each kind of event, in the kinds' order");
 
 // Seconds between time ticks, the first that gives at most a dozen.
 const double kTickSteps[] = {0.05, 0.1, 0.25, 0.5, 1, 2, 5, 10, 15, 30, 60, 120};
@@ -99,11 +100,7 @@ private:
     std::vector<uint8_t> pixels_;
 };
 
-Rgb ColourOf(EventKind kind) {
-    for (const MarkStyle& style : kMarkStyles)
-        if (style.kind == kind) return style.colour;
-    return kText;
-}
+Rgb ColourOf(EventKind kind) { return kMarkStyles[size_t(kind)].colour; }
 
 // What one column of the plot shows of each channel.
 struct Column {

@@ -108,10 +108,10 @@ public:
         SceneEvent event;
         event.line = number;
         if (!ReadTime(tokens[0], event.timeMs, error)) return false;
-        if (tokens.size() < 2) return Fail(error, "expected an object name, \"frame\" or \"end\" after the time");
-        if (IsWord(tokens[1], "frame") || IsWord(tokens[1], "end")) {
+        if (tokens.size() < 2) return Fail(error, "expected an object name, " + KindWords() + " after the time");
+        if (const EventKindRow* row = KindWritten(tokens[1])) {
             if (tokens.size() > 2) return Fail(error, "expected nothing after \"" + tokens[1].text + "\"");
-            event.kind = IsWord(tokens[1], "frame") ? EventKind::Frame : EventKind::End;
+            event.kind = row->kind;
         } else if (!ReadCall(tokens, event, error)) {
             return false;
         }
@@ -119,6 +119,24 @@ public:
     }
 
 private:
+    // The kind whose word the token is, or null: a call of an engineer's entry.
+    static const EventKindRow* KindWritten(const Token& token) {
+        for (const EventKindRow& row : kEventKinds)
+            if (row.word != nullptr && IsWord(token, row.word)) return &row;
+        return nullptr;
+    }
+
+    // "\"frame\" or \"end\"": the words of the kinds a scene writes by word.
+    static std::string KindWords() {
+        std::vector<std::string> words;
+        for (const EventKindRow& row : kEventKinds)
+            if (row.word != nullptr) words.push_back(Quoted(row.word));
+        std::string text;
+        for (size_t i = 0; i < words.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+        return text;
+    }
+
     static bool Fail(LineError& error, const std::string& message) {
         error.message = message;
         return false;

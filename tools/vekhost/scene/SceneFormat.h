@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "engineer/Boundary.h"
 #include "platform/FileKinds.h"
 #include "tools/vekhost/engineers/EngineerCatalog.h"
 
@@ -16,10 +18,44 @@ namespace vekhost {
 
 // The longest scene, and so the longest render: ten minutes.
 constexpr int64_t kMaxSceneMs = 10 * 60 * 1000;
-// Paths and texts go into fixed fields of 260 characters.
-constexpr size_t kMaxTextChars = 259;
+// Paths and texts go into the host's fixed text fields, with their NUL.
+constexpr size_t kMaxTextChars = vek::kTextFieldSize - 1;
 
 enum class EventKind { Action, Expression, Frame, End };
+
+// Every kind of scene event, one row each in the enum's order: how a scene
+// writes it. The reader and the fuzz target take it from here; the picture
+// keeps a colour per kind (checked by OneRowPerKind) and the run a switch
+// that must name every kind (SceneRun.cpp makes -Wswitch an error), so that
+// a new kind does not build until each of them handles it.
+struct EventKindRow {
+    EventKind kind;
+    const char* word;  // the word after the time; null: the event calls an engineer's entry by name
+};
+inline constexpr EventKindRow kEventKinds[] = {
+    {EventKind::Action, nullptr},
+    {EventKind::Expression, nullptr},
+    {EventKind::Frame, "frame"},
+    {EventKind::End, "end"},
+};
+
+// Whether rows (each with a `kind`) hold one row per kind of event, in order.
+template <typename Row, size_t N>
+constexpr bool OneRowPerKind(const Row (&rows)[N]) {
+    if (N != std::size(kEventKinds)) return false;
+    for (size_t i = 0; i < N; ++i)
+        if (rows[i].kind != kEventKinds[i].kind) return false;
+    return true;
+}
+constexpr bool RowsInKindOrder() {
+    for (size_t i = 0; i < std::size(kEventKinds); ++i)
+        if (size_t(kEventKinds[i].kind) != i) return false;
+    return true;
+}
+static_assert(RowsInKindOrder(), "kEventKinds: one row per kind, in the enum's order");
+
+// Whether an event of this kind calls an engineer's action or expression.
+constexpr bool CallsEntry(EventKind kind) { return kEventKinds[size_t(kind)].word == nullptr; }
 
 struct SceneValue {
     int16_t type = 0;

@@ -7,6 +7,7 @@
 #include "framework/CoreContract.h"
 #include "hosting/EngineerLibrary.h"
 #include "platform/Platform.h"
+#include "tools/vekhost/engineers/PluginTable.h"
 
 namespace vekhost {
 
@@ -55,7 +56,7 @@ bool SceneHost::AddLibrary(const std::string& folder, const std::string& file) {
     }
     const vek::hosting::EngineerExports& x = library.exports();
     GrabPluginInfo(x.VekGrabInfos, engineer->info);
-    for (int32_t code : {0, 2, 6, 7}) x.GetInfos(code);  // asked as the host asks; the answers are the host's
+    for (int32_t code : vek::hosting::kHostInfoCodes) x.GetInfos(code);  // the answers are the host's
     std::memset(&engineer->infos, 0, sizeof engineer->infos);
     x.GetRunObjectInfos(0, &engineer->infos);
     const int16_t size = x.GetRunObjectDataSize(0, 0);
@@ -87,11 +88,10 @@ bool SceneHost::AddLibrary(const std::string& folder, const std::string& file) {
 }
 
 bool SceneHost::LoadEngineers(const std::string& folder, std::string& error) {
-    std::vector<std::string> files = vek::platform::FindFiles(folder, "Vek*.mfx");
-    std::sort(files.begin(), files.end());
-    for (const std::string& file : files) AddLibrary(folder, file);
+    for (const std::string& file : PluginFiles(folder)) AddLibrary(folder, file);
     if (!engineers_.empty()) return true;
-    error = "no engineer library (Vek*.mfx) in " + (folder.empty() ? std::string(".") : folder);
+    error =
+        std::string("no engineer library (") + kPluginPattern + ") in " + (folder.empty() ? std::string(".") : folder);
     for (const std::string& why : skipped_) error += "; " + why;
     return false;
 }

@@ -6,6 +6,9 @@
 #include "tools/vekhost/engineers/CaptureWatch.h"
 #include "tools/vekhost/engineers/StreamProbe.h"
 
+// A switch over the kinds of scene event that leaves one out does not build.
+#pragma GCC diagnostic error "-Wswitch"
+
 namespace vekhost {
 
 namespace {
@@ -117,6 +120,8 @@ private:
         if (out_.cutShort) Write(nullptr, 0);
     }
 
+    // A switch over every kind of event (SceneFormat.h), without a default:
+    // a kind it does not handle fails the build (the -Wswitch error above).
     void RunEvent(const SceneEvent& event) {
         switch (event.kind) {
             case EventKind::Frame:
