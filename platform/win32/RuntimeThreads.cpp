@@ -28,8 +28,13 @@
 //   point, whose runtime then runs the static destructors, this file's
 //   release last (the order is recorded by both and a mismatch traps where
 //   VEK_RUNTIME_CHECKED is set: the test builds of the file);
-// - nothing uses a lock after the release (a use then traps: it would make a
-//   new object that nothing frees, or use one that is freed).
+// - after the release the library runs only on the thread that unloads it,
+//   under the loader lock. libgcc still locks its mutex there, to take the
+//   library's unwind tables off its list (its destructor comes after every
+//   other): a lock, an unlock or a destroy then touches no object, as the
+//   objects are freed and no exclusion is needed; anything else that would
+//   read or make an object then traps (it would use a freed one, or make
+//   one that nothing frees).
 #include <windows.h>
 
 #include <pthread.h>
@@ -204,7 +209,7 @@ int pthread_mutex_init(pthread_mutex_t* mutex, const pthread_mutexattr_t*) {
 }
 
 int pthread_mutex_destroy(pthread_mutex_t* mutex) {
-    if (g_released) Broken();
+    if (g_released) return 0;  // its object, if any, went with the release
     if (!HoldsNoObject(*mutex)) {
         AcquireSRWLockExclusive(&g_lock);
         FreeLocked(reinterpret_cast<Made*>(*mutex));
@@ -215,6 +220,7 @@ int pthread_mutex_destroy(pthread_mutex_t* mutex) {
 }
 
 int pthread_mutex_lock(pthread_mutex_t* mutex) {
+    if (g_released) return 0;  // the unloading thread alone
     Made* made = ObjectOf(mutex, true);
     if (made == nullptr) return ENOMEM;
     EnterCriticalSection(&made->section);
@@ -222,6 +228,7 @@ int pthread_mutex_lock(pthread_mutex_t* mutex) {
 }
 
 int pthread_mutex_unlock(pthread_mutex_t* mutex) {
+    if (g_released) return 0;
     Made* made = ObjectOf(mutex, true);
     if (made == nullptr) return EINVAL;
     LeaveCriticalSection(&made->section);
