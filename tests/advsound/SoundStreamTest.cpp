@@ -23,7 +23,7 @@ using vek::testing::MemoryEngineer;
 using vek::DecodedSound;
 using vek::testing::CoreStandIn;
 
-std::vector<uint8_t> Pattern(size_t n) {
+std::vector<uint8_t> StreamPattern(size_t n) {
     std::vector<uint8_t> bytes(n);
     for (size_t i = 0; i < n; ++i) bytes[i] = uint8_t(i * 7 + 3 + i / 256);
     return bytes;
@@ -104,7 +104,7 @@ TEST(MemoryRead, PassesOverTheDataAsLoopsAllow) {
     };
     for (const Case& c : cases) {
         CacheBench bench;
-        const std::vector<uint8_t> data = Pattern(100);
+        const std::vector<uint8_t> data = StreamPattern(100);
         ASSERT_NE(bench.Add("s", data, 50000, 16, 1, 1), nullptr);
         StreamRecord* stream = bench.Open("s", c.loops);
         ASSERT_NE(stream, nullptr);
@@ -154,7 +154,7 @@ TEST(MemorySeek, LandsOnWholeFramesAndDropsPositionsPastTheEnd) {
     };
     for (const Case& c : cases) {
         CacheBench bench;
-        const std::vector<uint8_t> data = Pattern(300000);
+        const std::vector<uint8_t> data = StreamPattern(300000);
         DecodedSound* sound = bench.Add("s", data, c.rate, c.bits, c.channels, c.lengthMs);
         ASSERT_NE(sound, nullptr) << c.name;
         StreamRecord* stream = bench.Open("s", 0);
@@ -169,7 +169,7 @@ TEST(MemorySeek, LandsOnWholeFramesAndDropsPositionsPastTheEnd) {
 
 TEST(MemoryOpen, ReportsTheSoundsFormatAndMakesTheDeckItsLastDeck) {
     CacheBench bench;
-    DecodedSound* sound = bench.Add("s", Pattern(176400), 44100, 16, 2, 1000);
+    DecodedSound* sound = bench.Add("s", StreamPattern(176400), 44100, 16, 2, 1000);
     ASSERT_NE(sound, nullptr);
     StreamRecord* stream = vek::CreateCachedStream(&bench.object, &bench.core, "S");
     ASSERT_NE(stream, nullptr);
@@ -204,7 +204,7 @@ TEST(CachedStream, ExistsOnlyForIdsInTheCache) {
     CacheBench bench;
     EXPECT_EQ(vek::CreateCachedStream(&bench.object, &bench.core, "later"), nullptr);
     EXPECT_EQ(vek::CreateCachedStream(&bench.object, &bench.core, nullptr), nullptr);
-    ASSERT_NE(bench.Add("later", Pattern(400), 44100, 16, 2, 1), nullptr);
+    ASSERT_NE(bench.Add("later", StreamPattern(400), 44100, 16, 2, 1), nullptr);
     StreamRecord* stream = vek::CreateCachedStream(&bench.object, &bench.core, "LATER");
     ASSERT_NE(stream, nullptr);
     stream->release(stream);
@@ -227,7 +227,7 @@ TEST(StreamRelease, FreesOwnedSoundsAndLeavesCachedOnes) {
     EXPECT_EQ(decoding.Outstanding(), 0);
 
     CacheBench bench;
-    DecodedSound* cached = bench.Add("c", Pattern(400), 44100, 16, 2, 1);
+    DecodedSound* cached = bench.Add("c", StreamPattern(400), 44100, 16, 2, 1);
     const vek::testing::HeapWatch borrowing;
     StreamRecord* stream = bench.Open("c", 0);
     stream->release(stream);
@@ -246,7 +246,7 @@ TEST(StreamRelease, AnAllocationThatFailsGivesNoStreamAndLeavesNothing) {
     FileBench disk(false);
     FileBench decoding(true);
     CacheBench bench;
-    DecodedSound* cached = bench.Add("c", Pattern(400), 44100, 16, 2, 1);
+    DecodedSound* cached = bench.Add("c", StreamPattern(400), 44100, 16, 2, 1);
     ASSERT_NE(cached, nullptr);
     struct Case {
         const char* name;

@@ -44,10 +44,9 @@ using moduletest::EngineerOf;
 using moduletest::LibraryPath;
 using moduletest::MakeRunObject;
 using moduletest::PullToTheEnd;
+using moduletest::kAddSound;
+using moduletest::kPlayVolumePanLoopedFrequency;
 using vek::hosting::EngineerLibrary;
-
-constexpr int kAddSound = 0;
-constexpr int kPlayVolumePanLoopedFrequency = 12;
 
 // What a plain 44-byte header may claim beyond the file's real shape.
 struct HeaderClaims {

@@ -20,13 +20,8 @@
 namespace {
 
 using moduletest::AdvSoundStage;
+using moduletest::kLossyFloorDb;
 using vek::testing::CodecFixture;
-
-// Two builds of the same decoder differ by rounding (x87 or SSE arithmetic,
-// other optimisations): on these fixtures by about one step of the 16-bit
-// scale, far above this floor. A decoder that loses a channel, shifts the
-// sound or plays it at another rate lands far below it.
-constexpr double kLossyFloorDb = 60.0;
 
 std::string ReferenceFolder(const vek::testing::ScratchFolder& scratch, bool& madeHere) {
     const char* given = std::getenv("VEK_CODEC_REFERENCE");

@@ -15,6 +15,17 @@
 
 namespace moduletest {
 
+// The floor, in dB, for one lossy file decoded twice. Two builds of one
+// decoder differ by rounding (x87 or SSE arithmetic, other optimisations),
+// about one step of the 16-bit scale; independent decoders of one file agree
+// at 80 dB and more. A decoder that loses a channel, shifts the sound or plays
+// it at another rate lands far below it.
+constexpr double kLossyFloorDb = 60.0;
+
+// The Advanced Sound engineer's action codes the tests call, as games store them.
+constexpr int kAddSound = 0;
+constexpr int kPlayVolumePanLoopedFrequency = 12;
+
 std::string LibraryPath(const char* file);
 
 // A run object of `library` made from stored data with these file types

@@ -23,10 +23,9 @@
 namespace {
 
 using moduletest::AdvSoundStage;
+using moduletest::kAddSound;
+using moduletest::kPlayVolumePanLoopedFrequency;
 using vek::testing::CodecFixture;
-
-constexpr int kAddSound = 0;
-constexpr int kPlayVolumePanLoopedFrequency = 12;
 
 // One seed of each codec and of both FLAC depths.
 const char* const kSeeds[] = {"flac16-stereo-44100", "flac24-mono-11025", "vorbis-stereo-22050", "opus-mono-16000",

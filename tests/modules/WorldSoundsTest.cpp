@@ -22,9 +22,9 @@
 namespace {
 
 using moduletest::AdvSoundStage;
-
-// Independent decoders of one lossy file agree at 80 dB and more here.
-constexpr double kLossyFloorDb = 60.0;
+using moduletest::kAddSound;
+using moduletest::kLossyFloorDb;
+using moduletest::kPlayVolumePanLoopedFrequency;
 
 struct WorldSound {
     std::string file, reference, kind, what;
@@ -87,8 +87,6 @@ TEST(WorldSounds, AudioOnTheLastHeaderPageLoopsWithoutAGap) {
     const char* given = std::getenv("VEK_WORLD_SOUNDS");
     ASSERT_TRUE(given != nullptr && *given != '\0');
     const std::string folder = given;
-    constexpr int kAddSound = 0;
-    constexpr int kPlayVolumePanLoopedFrequency = 12;
     for (const char* file : {"early-audio.ogg", "early-audio-backwards.ogg"}) {
         const std::string path = folder + "/" + file;
         std::vector<int16_t> twice = vek::testing::SamplesOfBytes(vek::testing::ReadFileBytes(path + ".pcm"));
@@ -129,7 +127,6 @@ TEST(WorldSounds, AnAudioPacketAmongTheHeadersIsRefused) {
     ASSERT_TRUE(given != nullptr && *given != '\0');
     const std::string path = std::string(given) + "/early-audio-in-headers.ogg";
     ASSERT_FALSE(vek::testing::ReadFileBytes(path).empty()) << path;
-    constexpr int kAddSound = 0;
     for (bool caching : {false, true}) {
         SCOPED_TRACE(caching ? "caching on" : "caching off");
         AdvSoundStage stage({"ogg"}, caching);

@@ -21,7 +21,6 @@ namespace {
 using namespace vekhost;
 using vekhost::testing::ScratchFolder;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr const char* kAdvancedSound = "Advanced Sound";
 constexpr const char* kWave = "PCM WAVE";
 
@@ -192,7 +191,7 @@ TEST_P(ExactRender, ConstantSoundRendersKnownSamples) {
         ASSERT_TRUE(probe.plays) << probe.refusal;
     }
 
-    const int16_t expected = int16_t(std::lrint(kValue * std::cos(kPi / 4)));
+    const int16_t expected = int16_t(std::lrint(kValue * std::sqrt(0.5)));
     for (const ExactCase& c : kExactCases) {
         std::vector<int16_t> samples;
         const RenderOutcome outcome = Render(setup + "0 \"Advanced Sound\" \"Add Sound to Cache\" c.wav c\n" +
