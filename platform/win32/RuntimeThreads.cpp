@@ -26,13 +26,15 @@
 //   values HoldsNoObject knows (asserted at compile time);
 // - at unload the loader calls the TLS callback before the library's entry
 //   point, whose runtime then runs the static destructors, this file's
-//   release last (the order is recorded by both and a mismatch traps where
-//   VEK_RUNTIME_CHECKED is set: the test builds of the file);
+//   release after all of them but libgcc's (below) (the order is recorded
+//   by both and a mismatch traps where VEK_RUNTIME_CHECKED is set: the test
+//   builds of the file);
 // - after the release the library runs only on the thread that unloads it,
 //   under the loader lock. libgcc still locks its mutex there, to take the
-//   library's unwind tables off its list (its destructor comes after every
-//   other): a lock, an unlock or a destroy then touches no object, as the
-//   objects are freed and no exclusion is needed; anything else that would
+//   library's unwind tables off its list (libgcc's startup registers it
+//   before the library's first constructor, so it runs after every other
+//   destructor): a lock, an unlock or a destroy then touches no object, as
+//   the objects are freed and no exclusion is needed; anything else that would
 //   read or make an object then traps (it would use a freed one, or make
 //   one that nothing frees).
 #include <windows.h>
