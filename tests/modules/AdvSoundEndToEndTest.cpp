@@ -41,11 +41,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using moduletest::EngineerOf;
+using moduletest::kAddSound;
+using moduletest::kPlayVolumePanLoopedFrequency;
 using moduletest::LibraryPath;
 using moduletest::MakeRunObject;
 using moduletest::PullToTheEnd;
-using moduletest::kAddSound;
-using moduletest::kPlayVolumePanLoopedFrequency;
 using vek::hosting::EngineerLibrary;
 
 // What a plain 44-byte header may claim beyond the file's real shape.
