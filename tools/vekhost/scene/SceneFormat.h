@@ -47,7 +47,9 @@ constexpr bool OneRowPerKind(const Row (&rows)[N]) {
         if (rows[i].kind != kEventKinds[i].kind) return false;
     return true;
 }
+// End is the last kind.
 constexpr bool RowsInKindOrder() {
+    if (std::size(kEventKinds) != size_t(EventKind::End) + 1) return false;
     for (size_t i = 0; i < std::size(kEventKinds); ++i)
         if (size_t(kEventKinds[i].kind) != i) return false;
     return true;
