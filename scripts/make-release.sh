@@ -300,7 +300,9 @@ Checking a sound
   (a file type to add, or another way to cache it); "vekhost.exe info", or
   opening vekhost.exe, lists the plug-ins. It reads the plug-ins in the
   Extensions folder beside it, from whichever folder it is run;
-  --extensions DIR names another. "vekhost.exe --help" says more.
+  --extensions DIR names another. "vekhost.exe --help" says more. It needs
+  a processor with SSE2 (a Pentium 4 or later) and says so on one without;
+  the plug-ins run on any.
 
 Checking the files
   SHA256SUMS holds the SHA-256 sum of every other file. In a command prompt
