@@ -49,4 +49,17 @@ if(VEK_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  # The test programs' own code and googletest, in the optimised trees:
+  # lightly optimised, with line tables only (a backtrace and valgrind's
+  # reports still name the file and line). What they test keeps the tree's
+  # flags: the libraries they link, the DLLs and plug-ins they load.
+  # googletest's templates under -O3 -g took two and a half times as long to
+  # compile, and made most of those trees' build time and of the win32
+  # programs' size.
+  function(vek_test_program_code target)
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:Release,RelWithDebInfo>:-O1;-g1>")
+  endfunction()
+  foreach(googletest_target gtest gtest_main gmock gmock_main)
+    vek_test_program_code(${googletest_target})
+  endforeach()
 endif()
