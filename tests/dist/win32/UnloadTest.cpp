@@ -29,7 +29,10 @@ Fn Export(HMODULE module, const char* name) {
 namespace {
 
 constexpr int kWarmUp = 10;
-constexpr int kCycles = 150;
+// Enough for the controls to show what they keep (a handle, a TLS index and
+// the runtime's blocks each load) well above the noise; under Wine both the
+// controls that keep nothing and the shipped libraries measure exactly 0.
+constexpr int kCycles = 50;
 
 struct Usage {
     int64_t heapBytes = 0;  // in busy blocks of every heap of the process
@@ -148,9 +151,9 @@ Growth GrowthOver(const std::string& path, Use use) {
 }
 
 // A few bytes of the loader's own bookkeeping may come and go between two
-// walks; a block kept by each load is 150 of them, above this for any block
-// of 14 bytes or more.
-constexpr int64_t kHeapNoise = 2048;
+// walks; a block kept by each load is 50 of them, above this for any block
+// of 11 bytes or more.
+constexpr int64_t kHeapNoise = 512;
 
 TEST(Unload, TheMeasureFindsTheLeakOfAControlLibrary) {
     const Growth c = GrowthOver(ControlPath("CControl.dll"), CallTheControl);
