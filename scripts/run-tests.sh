@@ -173,11 +173,17 @@ wants_win32=0
 case " $targets " in *" win32 "*) wants_win32=1 ;; esac
 
 if [ $build = 1 ]; then
+  if [ $wants_win32 = 1 ]; then
+    # The guest's image fetches and unpacks its own packages on one
+    # processor: it starts as soon as its tools are in, beside the rest of
+    # the set-up, which keeps one processor busy.
+    part "setup: the guest's packages" bash scripts/setup.sh guest || exit 1
+    start_job guest-image "win32: the guest's image" scripts/guest/build-image.sh
+  fi
   # shellcheck disable=SC2046
   part "setup: packages" bash scripts/setup.sh $(for t in $targets; do setup_parts "$t"; done | tr ' ' '\n' | sort -u) ||
     exit 1
   if [ $wants_win32 = 1 ]; then
-    start_job guest-image "win32: the guest's image" scripts/guest/build-image.sh
     # Configuring the win32 tree builds libsndfile-1.dll with its codecs.
     start_job win32-configure "win32: configure, libsndfile-1.dll" cmake --preset win32
   fi
