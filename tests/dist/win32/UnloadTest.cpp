@@ -29,7 +29,7 @@ Fn Export(HMODULE module, const char* name) {
 namespace {
 
 constexpr int kWarmUp = 10;
-// Enough for the controls to show what they keep (a handle, a TLS index and
+// Enough for the controls to show what they keep (two handles, a TLS index and
 // the runtime's blocks each load) well above the noise; under Wine both the
 // controls that keep nothing and the shipped libraries measure exactly 0.
 constexpr int kCycles = 50;
