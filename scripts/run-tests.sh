@@ -20,7 +20,9 @@ status=0
 
 . "$here/scripts/i386-emulation.sh"
 . "$here/scripts/parts.sh"
+. "$here/scripts/huge-pages.sh"
 parts_begin out/test-parts.tsv
+huge_pages_begin
 
 run_host() {
   part "host: the suite (ASan/UBSan/LSan)" ctest --test-dir build/host --output-on-failure || status=1
@@ -140,6 +142,7 @@ finish() {
     echo "== waiting for $name to end (out/$name.log)"
     wait "${jobs[$name]}"
   done
+  huge_pages_end
   parts_table
 }
 trap finish EXIT
