@@ -26,31 +26,31 @@ build: host linux32 win32
 
 host:
 	@bash scripts/setup.sh host play tests
-	@cmake --preset host >/dev/null
+	@bash scripts/configure.sh host >/dev/null
 	@cmake --build --preset host
 
 linux32:
 	@bash scripts/setup.sh host linux32 tests
-	@cmake --preset linux32 >/dev/null
+	@bash scripts/configure.sh linux32 >/dev/null
 	@cmake --build --preset linux32
 
 win32:
 	@bash scripts/setup.sh host win32 tests
-	@cmake --preset win32 >/dev/null
+	@bash scripts/configure.sh win32 >/dev/null
 	@cmake --build --preset win32
 
 # The host part of the tests ends with `make check-memory`'s runs (about a
 # minute), on the memcheck build.
 memcheck:
 	@bash scripts/setup.sh host play tests
-	@cmake --preset memcheck >/dev/null
+	@bash scripts/configure.sh memcheck >/dev/null
 	@cmake --build --preset memcheck
 
 # The host's thread against the core's under ThreadSanitizer (test_threads,
 # docs/CONCURRENCY.md): only that test and what it loads are built here.
 tsan:
 	@bash scripts/setup.sh host play
-	@cmake --preset tsan >/dev/null
+	@bash scripts/configure.sh tsan >/dev/null
 	@cmake --build --preset tsan
 
 # The zip a game author downloads (scripts/make-release.sh): out/release/.
@@ -98,7 +98,7 @@ test-win32:
 # play`; `make host` installs it).
 demo:
 	@bash scripts/setup.sh host
-	@cmake --preset host >/dev/null
+	@bash scripts/configure.sh host >/dev/null
 	@cmake --build --preset host --target vek_demo
 	@bash scripts/demo.sh
 
@@ -108,9 +108,9 @@ demo-win32: win32 setup-guest
 
 bench:
 	@bash scripts/setup.sh host play linux32 bench
-	@cmake --preset bench >/dev/null
+	@bash scripts/configure.sh bench >/dev/null
 	@cmake --build --preset bench
-	@cmake --preset bench32 >/dev/null
+	@bash scripts/configure.sh bench32 >/dev/null
 	@cmake --build --preset bench32
 	@bash scripts/run-bench.sh
 
@@ -118,7 +118,7 @@ bench:
 # growing the saved corpus that `make test` replays: scripts/fuzz.sh.
 fuzz:
 	@bash scripts/setup.sh host fuzz
-	@cmake --preset fuzz >/dev/null
+	@bash scripts/configure.sh fuzz >/dev/null
 	@cmake --build --preset fuzz
 	@bash scripts/fuzz.sh
 

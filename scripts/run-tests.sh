@@ -188,7 +188,7 @@ if [ $build = 1 ]; then
     exit 1
   if [ $wants_win32 = 1 ]; then
     # Configuring the win32 tree builds libsndfile-1.dll with its codecs.
-    start_job win32-configure "win32: configure, libsndfile-1.dll" cmake --preset win32
+    start_job win32-configure "win32: configure, libsndfile-1.dll" bash scripts/configure.sh win32
   fi
   builds=()
   for t in $targets; do builds+=($(build_targets "$t")); done
