@@ -3,7 +3,7 @@
 # cached under build/guest/image-<key>/ and rebuilt when a file that makes it
 # changes. Everything comes from Debian's packages:
 #   - a bookworm amd64 root made by mmdebstrap (minbase, with i386 for
-#     wine32), holding Wine, Xvfb, ImageMagick and CTest, as an ext4 image;
+#     wine32), holding Wine, Xvfb and CTest, as an ext4 image;
 #   - Debian's kernel with a small initramfs (busybox and the drivers of the
 #     root disk and of the shared project tree, virtio-9p);
 #   - a Wine prefix made inside the guest and baked into the image, so that
@@ -16,7 +16,7 @@ suite=bookworm
 sources=("deb http://deb.debian.org/debian $suite main"
          "deb http://deb.debian.org/debian $suite-updates main"
          "deb http://deb.debian.org/debian-security $suite-security main")
-packages=(wine wine32:i386 xvfb xauth imagemagick cmake busybox)
+packages=(wine wine32:i386 xvfb xauth cmake busybox)
 # Drivers the initramfs loads (their dependencies come along).
 modules=(virtio_pci virtio_blk crc32c_generic ext4 9pnet_virtio 9p)
 
