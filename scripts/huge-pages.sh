@@ -1,9 +1,10 @@
 # Sourced by scripts/run-tests.sh. Transparent huge pages for every process
 # of the run, not only for those that ask for them: a compiler's heap then
 # costs a page fault and a TLB entry every 2 MB instead of every 4 KB. On a
-# virtual machine of the project's kind, where a page fault is dear, a tree
-# builds in about a fifth less processor time and the suites run no slower
-# (the sanitizers keep their shadow memory out of huge pages themselves).
+# virtual machine of the project's kind, where a page fault is dear, a fresh
+# 64-bit tree built in about a sixth less processor time and the whole run in
+# about a seventh less, the guest's emulated suite included; the sanitizers
+# keep their shadow memory out of huge pages themselves.
 # The machine's own setting is put back when the run ends. Only root may
 # change it; VEK_HUGE_PAGES=keep leaves it as it is.
 #   huge_pages_begin    takes "always" for the run, where it may
