@@ -8,10 +8,10 @@ set -euo pipefail
 
 parts_known=(host play linux32 win32 guest tests bench fuzz format)
 
-# Every build: CMake with Ninja, the test framework (each build tree builds its tests),
-# stb's image writer (vekhost's picture), and what fetches and unpacks the
-# libsndfile source package that every build compiles with our patches
-# (cmake/build-libsndfile.sh).
+# Every build: CMake with Ninja, the test framework (each build tree builds
+# its tests), stb's image writer (vekhost's picture), and what fetches and
+# unpacks the libsndfile source package that every build compiles with our
+# patches (cmake/build-libsndfile.sh).
 pkgs_common=(cmake ninja-build make g++ python3 pkg-config dpkg-dev googletest libstb-dev)
 # The 64-bit Linux build: libsndfile's codec libraries to build it against.
 pkgs_host=(libogg-dev:amd64 libvorbis-dev:amd64 libflac-dev:amd64 libopus-dev:amd64
