@@ -45,20 +45,35 @@ else()
     INTERFACE_INCLUDE_DIRECTORIES ${VEK_SNDFILE_DIR}/include)
 endif()
 
-if(VEK_TESTS)
+# The test programs' own code and googletest's, in the optimised trees:
+# lightly optimised, with line tables only (a backtrace and valgrind's
+# reports still name the file and line). What they test keeps the tree's
+# flags: the libraries they link, the DLLs and plug-ins they load.
+# googletest's templates under -O3 -g took two and a half times as long to
+# compile, and made most of those trees' build time and of the win32
+# programs' size.
+function(vek_test_program_code target)
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:Release,RelWithDebInfo>:-O1;-g1>")
+endfunction()
+
+# googletest: the 64-bit Linux trees link Debian's built libraries (the
+# same version as its sources below), which cost a fresh host and memcheck
+# tree about a minute of processor time to compile. The others compile the
+# sources: the 32-bit trees define _FILE_OFFSET_BITS=64, with which
+# googletest's inline stat wrappers would disagree with a library built
+# without it; the Windows tree has no such library; and ThreadSanitizer's
+# tree wants every function that the test's threads run instrumented.
+if(VEK_TESTS AND NOT VEK_WIN32 AND NOT VEK_TSAN AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+  find_package(GTest 1.12 CONFIG REQUIRED)
+  # The names the test programs link, as the sources' build names them.
+  foreach(googletest_target gtest gtest_main gmock gmock_main)
+    add_library(${googletest_target} INTERFACE)
+    target_link_libraries(${googletest_target} INTERFACE GTest::${googletest_target})
+  endforeach()
+elseif(VEK_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-  # The test programs' own code and googletest, in the optimised trees:
-  # lightly optimised, with line tables only (a backtrace and valgrind's
-  # reports still name the file and line). What they test keeps the tree's
-  # flags: the libraries they link, the DLLs and plug-ins they load.
-  # googletest's templates under -O3 -g took two and a half times as long to
-  # compile, and made most of those trees' build time and of the win32
-  # programs' size.
-  function(vek_test_program_code target)
-    target_compile_options(${target} PRIVATE "$<$<CONFIG:Release,RelWithDebInfo>:-O1;-g1>")
-  endfunction()
   foreach(googletest_target gtest gtest_main gmock gmock_main)
     vek_test_program_code(${googletest_target})
   endforeach()

@@ -13,9 +13,10 @@ parts_known=(host play linux32 win32 guest tests bench fuzz format)
 # unpacks the libsndfile source package that every build compiles with our
 # patches (cmake/build-libsndfile.sh).
 pkgs_common=(cmake ninja-build make g++ python3 pkg-config dpkg-dev googletest libstb-dev)
-# The 64-bit Linux build: libsndfile's codec libraries to build it against.
+# The 64-bit Linux build: libsndfile's codec libraries to build it against,
+# and googletest as Debian built it, which its test programs link.
 pkgs_host=(libogg-dev:amd64 libvorbis-dev:amd64 libflac-dev:amd64 libopus-dev:amd64
-           libmpg123-dev:amd64 libmp3lame-dev:amd64)
+           libmpg123-dev:amd64 libmp3lame-dev:amd64 libgtest-dev:amd64 libgmock-dev:amd64)
 # SDL2 for `vekhost play` in the 64-bit Linux build, found when the build is
 # configured (without it, play says it cannot). The demo does without it:
 # it is the largest of the build's packages.
