@@ -6,13 +6,13 @@
 #
 #   run.sh [--timeout SECONDS] [--name NAME] [--in PATH]... [--back PATH]... -- COMMAND [ARG]...
 #
-# The command runs in a copy of the project made on the guest's own disk at
-# the project's own path (Wine damages programs it maps from the shared
-# tree), with Wine, its prefix and a virtual X server ready. The copy holds
-# scripts/, cmake/, tools/vekhost/demo/, dist/ and build/win32/ (without
-# object files), and each --in PATH; each --back PATH is brought back into
-# the project afterwards, replacing what was there. The guest sees the
-# project read-only and writes only into the run's folder.
+# The command runs in a copy of the project on a disk of the guest's own,
+# mounted at the project's own path (Wine damages programs it maps from the
+# shared tree), with Wine, its prefix and a virtual X server ready. The copy
+# holds scripts/, cmake/, tools/vekhost/demo/, dist/ and build/win32/
+# (without object files), and each --in PATH; each --back PATH is brought
+# back into the project afterwards, replacing what was there. The guest sees
+# the project read-only and writes only into the run's folder and its disk.
 # --bare runs the command as it stands at the guest's root, with no copy and
 # no Wine; --writable keeps what it changes in the image; --image DIR boots
 # another image (build-image.sh uses these three).
@@ -74,6 +74,26 @@ mkdir -p "$run"
   fi
 } > "$run/job"
 
+# The copy of the project, made here as an ext4 disk image with room for what
+# the run writes: the guest mounts it and reads what it runs from it as it
+# goes. Copying the tree through the shared folder inside the emulated guest
+# took it a minute and more.
+project_disk=()
+if [ $bare = 0 ]; then
+  copy_in=()
+  for p in scripts cmake tools/vekhost/demo dist build/win32 "${ins[@]+"${ins[@]}"}"; do
+    [ -e "$project/$p" ] && copy_in+=("$p")
+  done
+  mkdir -p "$run/disk"
+  (cd "$project" && tar -cf - --exclude=CMakeFiles --exclude='*.a' --exclude='*.obj' --exclude='*.o' \
+     --exclude='libsndfile-win32/src' \
+     "${copy_in[@]}") | tar -xf - -C "$run/disk"
+  size=$(( $(du -sm "$run/disk" | cut -f1) + 2048 ))
+  mke2fs -q -t ext4 -O ^has_journal -L vekproject -d "$run/disk" "$run/project.img" "${size}M" >/dev/null
+  rm -rf "$run/disk"
+  project_disk=(-drive "file=$run/project.img,format=raw,if=virtio")
+fi
+
 # The guest's console (the kernel's messages) goes to console.log; the job's
 # output to output.log in the run's folder, shown here as it grows.
 touch "$run/output.log"
@@ -81,6 +101,7 @@ timeout -k 10 "$timeout" "${guest_qemu[@]}" \
   -kernel "$image/vmlinuz" -initrd "$image/initrd.gz" \
   -append "console=ttyS0 quiet loglevel=3 panic=-1" \
   -drive "file=$image/root.img,format=raw,if=virtio,snapshot=$( [ $writable = on ] && echo off || echo on )" \
+  "${project_disk[@]}" \
   -virtfs "local,path=$project,mount_tag=project,security_model=none,readonly=on,id=project" \
   -virtfs "local,path=$run,mount_tag=run,security_model=none,id=run" \
   -chardev "file,id=console,path=$run/console.log" -serial chardev:console \
@@ -93,6 +114,7 @@ status=0
 wait $guest || status=$?
 wait $shown || true
 
+rm -f "$run/project.img"
 if [ -f "$run/rc" ]; then
   for p in "${backs[@]+"${backs[@]}"}"; do
     [ -e "$run/back/$p" ] || continue

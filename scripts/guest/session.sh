@@ -1,9 +1,9 @@
-# Sourced by a run's job inside the guest (see run.sh): copies the project to
-# the guest's own disk at the project's path, makes Wine and a virtual X
-# server ready, runs the command there and puts the named results into the
-# run's folder (back/), from where run.sh moves them into the project.
+# Sourced by a run's job inside the guest (see run.sh): mounts the project's
+# copy that run.sh made (the second disk) at the project's path, makes Wine
+# and a virtual X server ready, runs the command there and puts the named
+# results into the run's folder (back/), from where run.sh moves them into
+# the project.
 set -u
-share=/mnt/host
 cd /
 
 # run.sh passes only paths below the project's root; anything else is refused.
@@ -12,13 +12,7 @@ below_root() {
 }
 
 mkdir -p "$VEK_PROJECT"
-mount -t tmpfs -o size=2g tmpfs "$VEK_PROJECT"
-copy_in=()
-for p in scripts cmake tools/vekhost/demo dist build/win32 "${vek_in[@]+"${vek_in[@]}"}"; do
-  below_root "$p" && [ -e "$share/$p" ] && copy_in+=("$p")
-done
-(cd "$share" && tar -cf - --exclude=CMakeFiles --exclude='*.a' --exclude='*.obj' --exclude='*.o' \
-   --exclude='libsndfile-win32/src' "${copy_in[@]}") | tar -xf - -C "$VEK_PROJECT"
+mount -t ext4 /dev/vdb "$VEK_PROJECT" || { echo "guest: the project's disk does not mount"; exit 1; }
 
 export WINEPREFIX=/root/.wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export DISPLAY=:7
