@@ -8,8 +8,8 @@
 #   run-tests.sh [--build] [TARGET...]    (TARGET: host linux32 win32; all three unless given)
 # --build (`make test`) first installs what the targets need and builds
 # them, and builds the guest's image beside the builds. Every part prints its
-# time as it ends; the run ends with a table of them all (scripts/parts.sh),
-# kept in out/test-parts.tsv.
+# time and processor time as it ends; the run ends with a table of them all
+# (scripts/parts.sh), kept in out/test-parts.tsv.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"

@@ -16,7 +16,7 @@ suite=bookworm
 sources=("deb http://deb.debian.org/debian $suite main"
          "deb http://deb.debian.org/debian $suite-updates main"
          "deb http://deb.debian.org/debian-security $suite-security main")
-packages=(wine wine32:i386 xvfb xauth cmake busybox)
+packages=(wine wine32:i386 xvfb cmake busybox)
 # Drivers the initramfs loads (their dependencies come along).
 modules=(virtio_pci virtio_blk crc32c_generic ext4 9pnet_virtio 9p)
 
@@ -44,9 +44,10 @@ rm -rf "$work"
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 
-# The root file system.
+# The root file system. dpkg need not sync each file it unpacks: an image
+# whose making is cut off is never marked ready, and is made anew.
 mmdebstrap --quiet --mode=root --variant=minbase --architectures=amd64,i386 \
-  --include="$(IFS=,; echo "${packages[*]}")" \
+  --include="$(IFS=,; echo "${packages[*]}")" --dpkgopt=force-unsafe-io \
   --dpkgopt='path-exclude=/usr/share/man/*' --dpkgopt='path-exclude=/usr/share/doc/*' \
   --dpkgopt='path-exclude=/usr/share/locale/*' --dpkgopt='path-exclude=/usr/share/info/*' \
   --customize-hook="\"$guest_src/build-image.sh\" customize \"\$1\"" \
@@ -85,10 +86,11 @@ rm -rf "$work/root" "$work/kernel" "$initramfs"
 
 # The Wine prefix, made once inside the guest and kept in the image. A
 # program that crashes gets a backtrace on its output, never a dialog that
-# waits for a click.
+# waits for a click. No desktop menus or file associations are made for a
+# machine that has no desktop (winemenubuilder).
 echo "guest: making the Wine prefix inside the guest"
 "$guest_src/run.sh" --image "$work" --writable --bare --name bake --timeout 1200 -- bash -c '
-  export WINEPREFIX=/root/.wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX=/root/.wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d"
   wineboot --init &&
   wine reg add "HKCU\\Software\\Wine\\WineDbg" /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null &&
   wineserver -w && test -f /root/.wine/system.reg'
