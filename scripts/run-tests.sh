@@ -24,13 +24,8 @@ status=0
 parts_begin out/test-parts.tsv
 huge_pages_begin
 
-# The suites run their programs on every processor: a part that runs one
-# program at a time leaves one idle whenever the guest's suite, beside it,
-# waits on its timers.
-processors=$(nproc)
-
 run_host() {
-  part "host: the suite (ASan/UBSan/LSan)" ctest --test-dir build/host -j "$processors" --output-on-failure || status=1
+  part "host: the suite (ASan/UBSan/LSan)" ctest --test-dir build/host --output-on-failure || status=1
   # valgrind's memcheck over the host's life cycle and the suite, on the
   # build without sanitizers (build/memcheck).
   part "host: valgrind's memcheck" bash scripts/check-memory.sh || status=1
@@ -47,7 +42,7 @@ run_linux32() {
   else
     echo "NOTE: 32-bit programs run natively here; VEK_I386=emulated runs them under qemu's user-mode emulator."
   fi
-  part "linux32: the suite" ctest --test-dir build/linux32 -j "$processors" --output-on-failure || status=1
+  part "linux32: the suite" ctest --test-dir build/linux32 --output-on-failure || status=1
 }
 
 # The demo scene rendered from the same sounds by every build must come out
