@@ -58,7 +58,7 @@ endfunction()
 
 # googletest: the 64-bit Linux trees link Debian's built libraries (the
 # same version as its sources below), which cost a fresh host and memcheck
-# tree about a minute of processor time to compile. The others compile the
+# tree about 40 s of processor time to compile. The others compile the
 # sources: the 32-bit trees define _FILE_OFFSET_BITS=64, with which
 # googletest's inline stat wrappers would disagree with a library built
 # without it; the Windows tree has no such library; and ThreadSanitizer's

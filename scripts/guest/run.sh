@@ -64,7 +64,6 @@ mkdir -p "$run"
 {
   echo "# Made by run.sh: the job the guest's init runs."
   printf 'export VEK_PROJECT=%q\n' "$project"
-  echo "vek_in=($(quoted "${ins[@]+"${ins[@]}"}"))"
   echo "vek_back=($(quoted "${backs[@]+"${backs[@]}"}"))"
   echo "vek_command=($(quoted "$@"))"
   if [ $bare = 1 ]; then
