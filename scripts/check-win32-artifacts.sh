@@ -23,15 +23,22 @@ known_imports=$(grep -v '^#' "$here/win32-imports.txt" | awk 'NF == 3 {print $1,
 oldest_windows=$(awk '{print $3}' <<<"$known_imports" | sort -t. -k1,1n -k2,2n | tail -n 1)
 
 # The functions a binary imports, known, and the Windows its headers require.
+# One awk over the dump and the list (a binary imports hundreds of functions,
+# and a process per function made this check take many seconds).
 check_windows() {
-  local file=$1 dump=$2 name
+  local file=$1 dump=$2 name unknown
   name=$(basename "$file")
+  # Imports from system DLLs that the list lacks (libsndfile-1.dll is ours).
+  unknown=$(awk -v system_dll="$(tr '[:upper:]' '[:lower:]' <<<"$system_dll")" '
+    FNR == NR { if (NF == 3) known[tolower($1 " " $2)] = 1; next }
+    /DLL Name:/ { dll = $3 }
+    /^\t[0-9a-f]+\t +[0-9]+  [A-Za-z_]/ {
+      if (tolower(dll) ~ system_dll && !(tolower(dll " " $3) in known)) print dll, $3
+    }' <(printf '%s\n' "$known_imports") - <<<"$dump")
   while read -r dll function; do
-    [ -z "$function" ] && continue
-    grep -Eiq "$system_dll" <<<"$dll" || continue  # libsndfile-1.dll is ours
-    grep -qix "$dll $function [0-9.]*" <<<"$known_imports" ||
-      { echo "$name: imports $dll $function, which scripts/win32-imports.txt does not list"; fail=1; }
-  done < <(awk '/DLL Name:/ {dll = $3} /^\t[0-9a-f]+\t +[0-9]+  [A-Za-z_]/ {print dll, $3}' <<<"$dump")
+    [ -n "$function" ] || continue
+    echo "$name: imports $dll $function, which scripts/win32-imports.txt does not list"; fail=1
+  done <<<"$unknown"
   local os subsystem
   os=$(awk '/^MajorOSystemVersion/ {major = $2} /^MinorOSystemVersion/ {print major "." $2}' <<<"$dump")
   subsystem=$(awk '/^MajorSubsystemVersion/ {major = $2} /^MinorSubsystemVersion/ {print major "." $2}' <<<"$dump")
@@ -64,9 +71,9 @@ check_library() {
     echo "$(basename "$file"): decorated export names:"; grep '@' <<<"$exports" | head -5; fail=1
   fi
   check_windows "$file" "$dump"
-  for name in "${wanted_exports[@]}"; do
-    grep -qx "$name" <<<"$exports" || { echo "$(basename "$file"): export $name missing"; fail=1; }
-  done
+  local missing
+  missing=$(grep -vxF -f <(printf '%s\n' "$exports") <(printf '%s\n' "${wanted_exports[@]}"))
+  for name in $missing; do echo "$(basename "$file"): export $name missing"; fail=1; done
   if [ $exact = 1 ]; then
     local extra
     extra=$(grep -vxF -f <(printf '%s\n' "${wanted_exports[@]}") <<<"$exports" | tr '\n' ' ')
