@@ -87,12 +87,17 @@ rm -rf "$work/root" "$work/kernel" "$initramfs"
 # The Wine prefix, made once inside the guest and kept in the image. A
 # program that crashes gets a backtrace on its output, never a dialog that
 # waits for a click. No desktop menus or file associations are made for a
-# machine that has no desktop (winemenubuilder).
+# machine that has no desktop (winemenubuilder). No window manager runs
+# either: Wine is told so (Managed=N) and draws the windows' frames itself,
+# where it would otherwise wait up to two seconds for a manager at each
+# window it shows or hides (the editor's dialog tests spent three quarters
+# of their time idle on it).
 echo "guest: making the Wine prefix inside the guest"
 "$guest_src/run.sh" --image "$work" --writable --bare --name bake --timeout 1200 -- bash -c '
   export WINEPREFIX=/root/.wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d"
   wineboot --init &&
   wine reg add "HKCU\\Software\\Wine\\WineDbg" /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null &&
+  wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /t REG_SZ /d N /f >/dev/null &&
   wineserver -w && test -f /root/.wine/system.reg'
 
 rm -rf "$guest_root"/image-*
