@@ -80,7 +80,7 @@ fi
 # memcheck mode asks for a dashboard configuration that this project has no
 # use for, and says so.
 echo "== the test suite under valgrind memcheck"
-ctest --test-dir "$build" -T memcheck --overwrite MemoryCheckCommand="$(command -v valgrind)" \
+ctest --test-dir "$build" -T memcheck -j "$(nproc)" --overwrite MemoryCheckCommand="$(command -v valgrind)" \
   --overwrite "MemoryCheckCommandOptions=${options[*]}" \
   --overwrite MemoryCheckSuppressionFile="$here/tests/memcheck/valgrind.supp" >"$logs/ctest.out" 2>&1 || status=1
 grep -v -e 'DartConfiguration.tcl' -e '^ *Site: *$' -e '^ *Build name: ' "$logs/ctest.out"

@@ -24,8 +24,13 @@ status=0
 parts_begin out/test-parts.tsv
 huge_pages_begin
 
+# The suites run their programs on every processor: a part that runs one
+# program at a time leaves one idle whenever nothing runs beside it (below,
+# the guest's suite keeps its own processor first).
+processors=$(nproc)
+
 run_host() {
-  part "host: the suite (ASan/UBSan/LSan)" ctest --test-dir build/host --output-on-failure || status=1
+  part "host: the suite (ASan/UBSan/LSan)" ctest --test-dir build/host -j "$processors" --output-on-failure || status=1
   # valgrind's memcheck over the host's life cycle and the suite, on the
   # build without sanitizers (build/memcheck).
   part "host: valgrind's memcheck" bash scripts/check-memory.sh || status=1
@@ -42,7 +47,7 @@ run_linux32() {
   else
     echo "NOTE: 32-bit programs run natively here; VEK_I386=emulated runs them under qemu's user-mode emulator."
   fi
-  part "linux32: the suite" ctest --test-dir build/linux32 --output-on-failure || status=1
+  part "linux32: the suite" ctest --test-dir build/linux32 -j "$processors" --output-on-failure || status=1
 }
 
 # The demo scene rendered from the same sounds by every build must come out
@@ -212,6 +217,11 @@ build_each host linux32 win32 release
 if [ $wants_win32 = 1 ] && [ "$targets" != win32 ]; then
   wait_for_job guest-image || status=1
   start_job test-win32 "win32 tests" run_win32_alone
+  # The guest emulates one processor and is the longest part from here on:
+  # what runs beside it (the builds and the Linux suites, on every
+  # processor) yields to it and takes the rest. Started before, the guest's
+  # job keeps its priority.
+  renice -n 10 -p $$ >/dev/null || true
 fi
 build_each memcheck tsan
 
