@@ -29,7 +29,9 @@ check_windows() {
   local file=$1 dump=$2 name unknown
   name=$(basename "$file")
   # Imports from system DLLs that the list lacks (libsndfile-1.dll is ours).
-  unknown=$(awk -v system_dll="$(tr '[:upper:]' '[:lower:]' <<<"$system_dll")" '
+  # The pattern goes through the environment: awk -v would take its "\." for an escape.
+  unknown=$(system_dll=$system_dll awk '
+    BEGIN { system_dll = tolower(ENVIRON["system_dll"]) }
     FNR == NR { if (NF == 3) known[tolower($1 " " $2)] = 1; next }
     /DLL Name:/ { dll = $3 }
     /^\t[0-9a-f]+\t +[0-9]+  [A-Za-z_]/ {
