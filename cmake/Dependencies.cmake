@@ -1,9 +1,10 @@
-# libsndfile: built once per build tree from Debian's source package with our
-# patches (cmake/patches/): for Windows a DLL with its codec libraries built
-# from Debian's source packages by the same mingw toolchain, on Linux a shared
-# library against Debian's codec libraries of the build's architecture. The
-# script returns at once when its cached result is of its own version, so it
-# runs at every configure.
+# libsndfile: built once per build tree from the pinned Debian source packages
+# (cmake/pinned-sources.txt) with our patches (cmake/patches/), its codec
+# libraries built from theirs and linked in: for Windows a DLL made by the
+# mingw toolchain, on Linux a shared library of the build's architecture, so
+# that every build decodes with the same code. The script returns at once
+# when its cached result is of its own version, so it runs at every
+# configure.
 # What is made once for every build tree of this source tree: the Linux
 # libsndfile of each architecture, the world-sounds test's files.
 set(VEK_SHARED_DEPS_DIR ${CMAKE_SOURCE_DIR}/build/shared CACHE PATH
@@ -23,12 +24,16 @@ if(VEK_WIN32)
   file(MAKE_DIRECTORY ${VEK_DIST_DIR}/Extensions)
   file(COPY ${VEK_SNDFILE_DIR}/bin/libsndfile-1.dll DESTINATION ${VEK_DIST_DIR})
 else()
-  # The same patched reader as the DLL's, built from the same source for the
-  # build's architecture, so that every build decodes alike. It is built once
-  # for all the Linux trees of an architecture (host, memcheck, tsan, bench,
-  # fuzz link the same library); the script takes a lock on its folder.
+  # The same patched reader and codecs as the DLL's, built from the same
+  # sources for the build's architecture, so that every build decodes alike.
+  # It is built once for all the Linux trees of an architecture (host,
+  # memcheck, tsan, bench link the same library); the script takes a lock on
+  # its folder. The fuzz tree's is compiled by clang with the fuzzer's
+  # coverage and the sanitizers, so that the fuzzer sees inside the decoder.
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(sndfile_arch i386)
+  elseif(VEK_FUZZ)
+    set(sndfile_arch amd64-fuzz)
   else()
     set(sndfile_arch amd64)
   endif()

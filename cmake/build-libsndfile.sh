@@ -1,50 +1,109 @@
 #!/usr/bin/env bash
-# Builds a 32-bit Windows libsndfile-1.dll and its import library from
-# Debian's source packages with the mingw-w64 i686 toolchain: first the codec
-# libraries libsndfile reads through (libogg, libvorbis, FLAC, Opus, mpg123
-# and LAME) as static libraries, then libsndfile itself, with our fixes from
-# cmake/patches/, and all of them linked into the one DLL.
+# Builds libsndfile and the codec libraries it reads through (libogg,
+# libvorbis, FLAC, Opus, mpg123 and, for the DLL, LAME) from the Debian
+# source packages pinned in cmake/pinned-sources.txt, each with our patches
+# from cmake/patches/PACKAGE/ applied after Debian's own, hardened as a
+# distribution builds them (-fstack-protector-strong, _FORTIFY_SOURCE=2).
+# The codecs are static libraries linked into the one libsndfile, so every
+# target decodes with the same code.
 #
-#   cmake/build-libsndfile.sh [--sources DIR] OUTDIR
-#   cmake/build-libsndfile.sh --linux amd64|i386 OUTDIR
+#   cmake/build-libsndfile.sh [--sources DIR] OUTDIR      32-bit Windows DLL
+#   cmake/build-libsndfile.sh --linux FLAVOUR OUTDIR      Linux shared library
+#   cmake/build-libsndfile.sh --pin PACKAGE               move a pin
 #
-# The source packages are fetched with apt-get source, or with --sources taken
-# from DIR (the .dsc files and what they list, as the release's SOURCES folder
-# holds them), with no network: the one recipe either way.
+# The Windows build uses the mingw-w64 i686 toolchain. The source packages
+# are fetched with apt-get source at their pinned versions, or with --sources
+# taken from DIR (the .dsc files and what they list, as the release's SOURCES
+# folder holds them), with no network: the one recipe either way. Every file
+# is checked against its pinned SHA-256; a package that cannot be had at its
+# pin stops the build with the command that moves the pin.
 #
-# Result: OUTDIR/bin/libsndfile-1.dll, OUTDIR/lib/libsndfile.dll.a,
-# OUTDIR/include/sndfile.h, and for each source package built into the DLL
-# OUTDIR/packages/PKG/ with the package's files as Debian ships them (.dsc,
-# upstream and Debian tarballs) and its licence texts (licenses/: Debian's
-# copyright file and the upstream COPYING and LICENSE files), for the
-# release (scripts/make-release.sh). Returns at once when these were built by this
-# version of the script; each codec library is kept in OUTDIR/codecs/ once
-# built, so an interrupted build goes on where it stopped. libgcc is linked in
-# statically, so the DLL imports only Windows' own DLLs (checked before
-# installing). Build output goes to OUTDIR/build-libsndfile.log. Fetching
-# needs deb-src entries (scripts/setup.sh adds them); --sources needs nothing
-# from the network.
+# Linux flavours: amd64 and i386 (gcc, for the host, linux32, memcheck, tsan
+# and bench trees), amd64-fuzz (clang, with libFuzzer's coverage and the
+# address and undefined-behaviour sanitizers, for the fuzz tree, so that the
+# fuzzer is guided inside the decoder). LAME, which libsndfile only writes
+# MP3 with, is Debian's library there: the engineers never write.
 #
-# With --linux, the same patched libsndfile source is built for the Linux
-# builds, natively for amd64 or i386, as a shared library against Debian's
-# codec libraries of that architecture (their -dev packages, as
-# scripts/setup.sh installs them), so that every build decodes with the same
-# reader: OUTDIR/lib/libsndfile.so.1 and OUTDIR/include/sndfile.h (about two
-# minutes once per build tree).
+# Result: OUTDIR/bin/libsndfile-1.dll and OUTDIR/lib/libsndfile.dll.a, or
+# OUTDIR/lib/libsndfile.so.1; OUTDIR/include/sndfile.h; the recipe of the
+# library for building libsndfile's own tests against it (OUTDIR/source, the
+# patched tree; OUTDIR/codecs, the codecs' prefix; OUTDIR/toolchain.cmake and
+# OUTDIR/libsndfile-options.cmake); for the DLL, OUTDIR/packages/PKG/ with
+# each source package's files as Debian ships them and its licence texts
+# (licenses/: Debian's copyright file and the upstream COPYING and LICENSE
+# files), for the release (scripts/make-release.sh). Returns at once when
+# these were built by this version of the script, its pins and its patches;
+# each codec library is kept in OUTDIR/codecs/ once built, so an interrupted
+# build goes on where it stopped. The DLL links libgcc and libssp
+# statically, so it imports only Windows' own DLLs (checked before
+# installing); the Linux library must not need any codec's shared library
+# (checked too). Build output goes to OUTDIR/build-libsndfile.log.
 set -euo pipefail
 
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+pins=$here/pinned-sources.txt
+patches=$here/patches
 sources=""
 linux=""
+pin_package=""
 if [ $# -eq 3 ] && [ "$1" = --sources ]; then
   sources=$(cd "$2" && pwd) || exit 2
   shift 2
-elif [ $# -eq 3 ] && [ "$1" = --linux ] && { [ "$2" = amd64 ] || [ "$2" = i386 ]; }; then
-  linux=$2
-  shift 2
+elif [ $# -eq 3 ] && [ "$1" = --linux ]; then
+  case "$2" in amd64|i386|amd64-fuzz) linux=$2 ;; *) set -- ;; esac
+  shift 2 || true
+elif [ $# -eq 2 ] && [ "$1" = --pin ]; then
+  pin_package=$2
+  shift 1
 fi
 if [ $# -ne 1 ]; then
-  echo "usage: $0 [--sources DIR] OUTDIR | $0 --linux amd64|i386 OUTDIR" >&2
+  echo "usage: $0 [--sources DIR] OUTDIR | $0 --linux amd64|i386|amd64-fuzz OUTDIR | $0 --pin PACKAGE" >&2
   exit 2
+fi
+[ -f "$pins" ] || { echo "build-libsndfile: $pins is missing" >&2; exit 1; }
+
+# The pinned list: "package version sha256 file" rows.
+pinned_rows() {
+  awk -v pkg="$1" '!/^#/ && NF == 4 && $1 == pkg' "$pins"
+}
+
+pinned_version() {
+  pinned_rows "$1" | awk 'NR == 1 { print $2 }'
+}
+
+# Every pinned package, in build order.
+pinned_packages() {
+  awk '!/^#/ && NF == 4 && !seen[$1]++ { print $1 }' "$pins"
+}
+
+# The files a .dsc names, with their SHA-256 sums: "SUM NAME" lines.
+dsc_checksums() {
+  sed -n '/^Checksums-Sha256:/,/^[^ ]/{s/^ \([0-9a-f]\{64\}\) [0-9]* \(.*\)$/\1  \2/p}' "$1"
+}
+
+# --pin PACKAGE: the package's rows become what the archive serves now (its
+# candidate source version), for a commit of their own.
+if [ -n "$pin_package" ]; then
+  [ -n "$(pinned_version "$pin_package")" ] ||
+    { echo "build-libsndfile: $pin_package is not in $pins" >&2; exit 1; }
+  work=$(mktemp -d)
+  trap 'rm -rf "${work:?}"' EXIT
+  (cd "$work" && apt-get source --download-only "$pin_package" >/dev/null 2>&1) || true
+  dsc=$(grep -lx "Source: $pin_package" "$work"/*.dsc 2>/dev/null | head -n 1) ||
+    { echo "build-libsndfile: apt-get source $pin_package fetched no .dsc (deb-src entries: scripts/setup.sh)" >&2; exit 1; }
+  version=$(sed -n 's/^Version: //p' "$dsc")
+  {
+    printf '%-12s %-18s %s  %s\n' "$pin_package" "$version" "$(sha256sum "$dsc" | cut -c1-64)" "$(basename "$dsc")"
+    dsc_checksums "$dsc" | while read -r sum name; do
+      printf '%-12s %-18s %s  %s\n' "$pin_package" "$version" "$sum" "$name"
+    done
+  } >"$work/rows"
+  awk -v pkg="$pin_package" -v rows="$work/rows" '
+    !/^#/ && NF == 4 && $1 == pkg { if (!done++) while ((getline line < rows) > 0) print line; next }
+    { print }' "$pins" >"$work/pins"
+  cp "$work/pins" "$pins"
+  echo "build-libsndfile: $pin_package pinned at $version; its patches must still apply (build, then commit the pin)"
+  exit 0
 fi
 
 out=$1
@@ -55,32 +114,33 @@ exec 9>"$out.lock"
 flock 9
 dll_name=libsndfile-1.dll
 [ -z "$linux" ] || dll_name=libsndfile.so.1
-# Our fixes to libsndfile's sources, applied after Debian's own patches.
-patches=$(cd "$(dirname "${BASH_SOURCE[0]}")/patches" && pwd)
-# A change to this script or to a patch (a codec added, an option changed)
-# builds anew.
-recipe_key=$( (cat "${BASH_SOURCE[0]}" "$patches"/libsndfile-*.patch; echo "$linux") | sha256sum | cut -c1-16)
+# A change to this script, to a pin or to a patch builds anew.
+recipe_key=$( (cat "${BASH_SOURCE[0]}" "$pins"; find "$patches" -name '*.patch' | LC_ALL=C sort | xargs -r cat; echo "$linux") |
+              sha256sum | cut -c1-16)
 ready=built-$recipe_key
-if [ -z "$linux" ] && [ -f "$out/$ready" ] && [ -f "$out/bin/$dll_name" ] && [ -f "$out/lib/libsndfile.dll.a" ] &&
-   [ -f "$out/include/sndfile.h" ]; then
-  exit 0
+built_files=("$out/include/sndfile.h" "$out/source/CMakeLists.txt")
+if [ -z "$linux" ]; then
+  built_files+=("$out/bin/$dll_name" "$out/lib/libsndfile.dll.a")
+else
+  built_files+=("$out/lib/$dll_name")
 fi
-if [ -n "$linux" ] && [ -f "$out/$ready" ] && [ -f "$out/lib/$dll_name" ] && [ -f "$out/include/sndfile.h" ]; then
-  exit 0
+if [ -f "$out/$ready" ]; then
+  all_there=1
+  for f in "${built_files[@]}"; do [ -f "$f" ] || all_there=0; done
+  [ $all_there = 0 ] || exit 0
 fi
 
 triplet=i686-w64-mingw32
-if [ -n "$linux" ]; then
-  tools=(gcc cmake make patch dpkg-source pkg-config)
-else
-  tools=("$triplet-gcc-posix" "$triplet-g++-posix" "$triplet-windres" "$triplet-objdump"
-         "$triplet-dlltool" cmake make patch dpkg-source dpkg-parsechangelog)
-fi
-for tool in "${tools[@]}"; do
+case "$linux" in
+  "") tools=("$triplet-gcc-posix" "$triplet-g++-posix" "$triplet-windres" "$triplet-objdump"
+             "$triplet-dlltool" dpkg-parsechangelog) ;;
+  amd64-fuzz) tools=(clang readelf) ;;
+  *) tools=(gcc readelf) ;;
+esac
+for tool in "${tools[@]}" cmake make patch dpkg-source pkg-config; do
   command -v "$tool" >/dev/null || { echo "build-libsndfile: $tool not found (run scripts/setup.sh)" >&2; exit 1; }
 done
 
-mkdir -p "$out"
 out=$(cd "$out" && pwd)
 log=$out/build-libsndfile.log
 codecs=$out/codecs
@@ -90,7 +150,7 @@ trap 'rm -rf "${work:?}"' EXIT
 # What an earlier version of the script built is not reused.
 rm -f "$out"/built-*
 packages=$out/packages
-if [ -z "$linux" ] && [ ! -f "$codecs/recipe-$recipe_key" ]; then
+if [ ! -f "$codecs/recipe-$recipe_key" ]; then
   rm -rf "${codecs:?}" "${packages:?}"
   mkdir -p "$codecs"
   touch "$codecs/recipe-$recipe_key"
@@ -116,15 +176,38 @@ step() {
   "$@" >>"$log" 2>&1 || fail "$what"
 }
 
-# The files a .dsc names, with their SHA-256 sums: "SUM NAME" lines.
-dsc_checksums() {
-  sed -n '/^Checksums-Sha256:/,/^[^ ]/{s/^ \([0-9a-f]\{64\}\) [0-9]* \(.*\)$/\1  \2/p}' "$1"
+# Stops the build when a pinned source package cannot be had as pinned.
+cannot_have_pin() {
+  local pkg=$1 why=$2 offered
+  offered=$(apt-cache showsrc "$pkg" 2>/dev/null | sed -n 's/^Version: //p' | sort -u | tr '\n' ' ')
+  {
+    echo "build-libsndfile: the source package $pkg $(pinned_version "$pkg") pinned in cmake/pinned-sources.txt cannot be had: $why"
+    [ -n "$sources" ] || echo "build-libsndfile: the archive offers $pkg ${offered:-in no version (deb-src entries: scripts/setup.sh)}"
+    echo "build-libsndfile: to build what the archive serves now, move the pin and commit it:"
+    echo "  cmake/build-libsndfile.sh --pin $pkg"
+  } | tee -a "$log" >&2
+  exit 1
+}
+
+# Checks the files of PKG in DIR against their pins: each must be there with
+# its pinned sum, but for an upstream signature (.asc), which Debian's
+# archive does not always serve: the .dsc's own pin stands for it.
+check_pinned() {
+  local pkg=$1 dir=$2 sum name
+  while read -r _ _ sum name; do
+    if [ ! -f "$dir/$name" ]; then
+      case "$name" in *.asc) continue ;; esac
+      cannot_have_pin "$pkg" "$name was not fetched"
+    fi
+    [ "$(sha256sum "$dir/$name" | cut -c1-64)" = "$sum" ] ||
+      cannot_have_pin "$pkg" "$name is not the pinned file (its SHA-256 differs)"
+  done < <(pinned_rows "$pkg")
 }
 
 # Unpacks a source package without the upstream signature file (.asc) that
-# its .dsc lists and Debian's archive no longer serves: the .dsc came from
-# the signed index, the other files are checked against its sums, and the
-# package is laid out as dpkg-source does for the "3.0 (quilt)" format.
+# its .dsc lists and Debian's archive no longer serves: the .dsc is pinned,
+# the other files are checked against its sums, and the package is laid out
+# as dpkg-source does for the "3.0 (quilt)" format.
 unpack_without_signature() {
   local dir=$1 dsc orig debian
   dsc=$(find "$dir" -maxdepth 1 -name '*.dsc' | head -n 1)
@@ -150,39 +233,42 @@ unpack_without_signature() {
   mv "$tree" "$dir/"
 }
 
-# The .dsc of source package PKG in folder DIR (its Source: field names it).
-dsc_of() {
-  local dir=$1 pkg=$2 dsc
-  for dsc in "$dir"/*.dsc; do
-    [ -f "$dsc" ] && grep -qx "Source: $pkg" "$dsc" && { echo "$dsc"; return 0; }
-  done
-  return 1
-}
-
-# Puts the files of Debian's source package PKG into DIR: from --sources'
-# folder (whatever of the .dsc's list it holds), or fetched by apt-get, which
-# gives up when one file is not served (the .asc above) after fetching the rest.
+# Puts the pinned files of source package PKG into DIR: from --sources'
+# folder, or fetched by apt-get at the pinned version (it gives up when one
+# file is not served, the .asc above, after fetching the rest).
 fetch_source() {
-  local pkg=$1 dir=$2 dsc name
+  local pkg=$1 dir=$2 version name
+  version=$(pinned_version "$pkg")
+  [ -n "$version" ] || fail "finding $pkg in cmake/pinned-sources.txt"
   if [ -n "$sources" ]; then
-    dsc=$(dsc_of "$sources" "$pkg") || fail "finding the source package $pkg in $sources"
-    cp "$dsc" "$dir/"
-    for name in $(dsc_checksums "$dsc" | awk '{print $2}'); do
+    for name in $(pinned_rows "$pkg" | awk '{print $4}'); do
       [ -f "$sources/$name" ] && cp "$sources/$name" "$dir/"
     done
-    return 0
+  else
+    echo "### apt-get source --download-only $pkg=$version" >>"$log"
+    (cd "$dir" && apt-get source --download-only "$pkg=$version") >>"$log" 2>&1 ||
+      echo "### apt-get source $pkg=$version failed; what it fetched is checked against the pins" >>"$log"
   fi
-  echo "### apt-get source --download-only $pkg" >>"$log"
-  (cd "$dir" && apt-get source --download-only "$pkg") >>"$log" 2>&1 ||
-    echo "### apt-get source $pkg failed; what it fetched is checked against the .dsc's sums" >>"$log"
+  check_pinned "$pkg" "$dir"
 }
 
-# Fetches and unpacks Debian's source package PKG; prints the unpacked tree.
+# Applies our patches for PKG (cmake/patches/PKG/, in name order) to its
+# unpacked tree, each exactly: a patch that no longer fits its source stops
+# the build rather than landing elsewhere.
+apply_patches() {
+  local pkg=$1 tree=$2 fix
+  [ -d "$patches/$pkg" ] || return 0
+  while read -r fix; do
+    step "$pkg: applying $(basename "$fix")" patch -d "$tree" -p1 --batch --forward --fuzz=0 -i "$fix"
+  done < <(find "$patches/$pkg" -maxdepth 1 -name '*.patch' | LC_ALL=C sort)
+}
+
+# Fetches, unpacks and patches the pinned source package PKG; prints the tree.
 debian_source() {
   local pkg=$1 dir=$work/src-$1 dsc
   mkdir -p "$dir"
   fetch_source "$pkg" "$dir"
-  dsc=$(dsc_of "$dir" "$pkg") || fail "fetching the source package $pkg"
+  dsc=$dir/$(pinned_rows "$pkg" | awk '$4 ~ /\.dsc$/ { print $4; exit }')
   echo "### dpkg-source -x $(basename "$dsc")" >>"$log"
   if ! (cd "$dir" && dpkg-source -x "$(basename "$dsc")") >>"$log" 2>&1; then
     echo "### unpacking $pkg against the .dsc's sums, without the files it lacks" >>"$log"
@@ -191,7 +277,8 @@ debian_source() {
   local tree
   tree=$(find "$dir" -mindepth 1 -maxdepth 1 -type d ! -name unpacked | head -n 1)
   [ -n "$tree" ] || fail "locating the unpacked $pkg sources"
-  keep_package "$pkg" "$dir" "$tree"
+  [ -n "$linux" ] || keep_package "$pkg" "$dir" "$dsc" "$tree"
+  apply_patches "$pkg" "$tree"
   echo "$tree"
 }
 
@@ -199,10 +286,9 @@ debian_source() {
 # the names of those its .dsc lists that could not be had (missing), and
 # its licence texts.
 keep_package() {
-  local pkg=$1 dir=$2 tree=$3 kept=$packages/$1 dsc name
+  local pkg=$1 dir=$2 dsc=$3 tree=$4 kept=$packages/$1 name
   rm -rf "$kept"
   mkdir -p "$kept/licenses"
-  dsc=$(dsc_of "$dir" "$pkg")
   cp "$dsc" "$kept/"
   : >"$kept/missing"
   for name in $(dsc_checksums "$dsc" | awk '{print $2}'); do
@@ -213,62 +299,64 @@ keep_package() {
   find "$tree" -maxdepth 1 -type f \( -iname 'COPYING*' -o -iname 'LICENSE*' \) -exec cp {} "$kept/licenses/" \;
 }
 
-# The Linux library: the patched source against the system's codec libraries
-# of the architecture. Only the library; its programs and tests are
-# libsndfile's own (make check-libsndfile runs them on the DLL).
-build_linux() {
-  local src stage=$work/stage arch_options=()
-  say "building $dll_name for $linux (log: $log)"
-  local started=$SECONDS
-  src=$(debian_source libsndfile)
-  [ -f "$src/CMakeLists.txt" ] || fail "locating the unpacked libsndfile sources"
-  for fix in "$patches"/libsndfile-*.patch; do
-    step "applying $(basename "$fix")" patch -d "$src" -p1 --batch --forward <"$fix"
-  done
-  if [ "$linux" = i386 ]; then
-    arch_options=(-DCMAKE_TOOLCHAIN_FILE="$(cd "$patches/.." && pwd)/toolchain-linux32.cmake")
-    export PKG_CONFIG_LIBDIR=/usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig
-  fi
-  step "cmake configure" cmake -S "$src" -B "$work/build" "${arch_options[@]}" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_INSTALL_LIBDIR=lib \
-    -DBUILD_SHARED_LIBS=ON -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=ON \
-    -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_REGTEST=OFF -DENABLE_CPACK=OFF \
-    -DENABLE_PACKAGE_CONFIG=OFF -DINSTALL_PKGCONFIG_MODULE=OFF
-  for feature in ENABLE_EXTERNAL_LIBS ENABLE_MPEG; do
-    grep -q "^$feature:BOOL=ON" "$work/build/CMakeCache.txt" || fail "finding the codecs ($feature is off)"
-  done
-  step "build" cmake --build "$work/build" --parallel 2
-  step "install" cmake --install "$work/build"
-  [ -f "$stage/lib/$dll_name" ] || fail "finding $dll_name in the install tree"
-  rm -rf "$out/lib" "$out/include"
-  mkdir -p "$out/lib" "$out/include"
-  cp -a "$stage/include/." "$out/include/"
-  cp -a "$stage/lib/." "$out/lib/"
-  touch "$out/$ready"
-  say "$dll_name for $linux built in $((SECONDS - started)) s"
-}
-if [ -n "$linux" ]; then
-  build_linux
-  exit 0
-fi
+# The target's compilers and flags. Hardening is the distribution's: stack
+# protection of functions with arrays or address-taken locals, and the
+# fortified string and memory functions; each library keeps its own
+# optimisation level. On Windows both come from libssp, linked statically
+# (its one new import is ADVAPI32's random source for the canary). The
+# fuzz flavour has the sanitizers in their place, which check every access.
+harden="-fstack-protector-strong -D_FORTIFY_SOURCE=2"
+case "$linux" in
+  "")
+    cc="$triplet-gcc-posix"; host=(--host="$triplet"); cflags="$harden"
+    cpu=x86 ;;
+  amd64)
+    cc=gcc; host=(); cflags="$harden -fPIC"; cpu=x86-64 ;;
+  i386)
+    cc="gcc -m32"; host=(--host=i686-linux-gnu --build=x86_64-linux-gnu); cflags="-m32 $harden -fPIC"; cpu=x86 ;;
+  amd64-fuzz)
+    cc=clang; host=(); cpu=x86-64
+    cflags="-fPIC -g -fno-omit-frame-pointer -fsanitize=address,undefined -fsanitize=fuzzer-no-link" ;;
+esac
 
-# The toolchain for the CMake builds; the codecs' prefix is searched like the
-# mingw system root, and only our own pkg-config files are seen.
+# The toolchain for the CMake builds; only the codecs' prefix is searched
+# for libraries (with the system's for what the target has of its own), and
+# only our own pkg-config files are seen.
 toolchain=$out/toolchain.cmake
-cat >"$toolchain" <<EOF
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86)
-set(CMAKE_C_COMPILER $triplet-gcc-posix)
-set(CMAKE_CXX_COMPILER $triplet-g++-posix)
-set(CMAKE_RC_COMPILER $triplet-windres)
-set(CMAKE_AR $triplet-ar CACHE FILEPATH "")
-set(CMAKE_RANLIB $triplet-ranlib CACHE FILEPATH "")
-set(CMAKE_FIND_ROOT_PATH $codecs /usr/$triplet)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-EOF
+{
+  case "$linux" in
+    "")
+      echo "set(CMAKE_SYSTEM_NAME Windows)"
+      echo "set(CMAKE_SYSTEM_PROCESSOR x86)"
+      echo "set(CMAKE_C_COMPILER $triplet-gcc-posix)"
+      echo "set(CMAKE_CXX_COMPILER $triplet-g++-posix)"
+      echo "set(CMAKE_RC_COMPILER $triplet-windres)"
+      echo "set(CMAKE_AR $triplet-ar CACHE FILEPATH \"\")"
+      echo "set(CMAKE_RANLIB $triplet-ranlib CACHE FILEPATH \"\")"
+      echo "set(CMAKE_FIND_ROOT_PATH $codecs /usr/$triplet)"
+      echo "set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)"
+      echo "set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)"
+      echo "set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)"
+      echo "set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)" ;;
+    i386)
+      echo "set(CMAKE_SYSTEM_NAME Linux)"
+      echo "set(CMAKE_SYSTEM_PROCESSOR i686)"
+      echo "set(CMAKE_C_COMPILER gcc)"
+      echo "set(CMAKE_CXX_COMPILER g++)"
+      for kind in C CXX; do echo "set(CMAKE_${kind}_FLAGS_INIT -m32)"; done
+      for kind in EXE SHARED MODULE; do echo "set(CMAKE_${kind}_LINKER_FLAGS_INIT -m32)"; done
+      echo "set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)"
+      echo "set(CMAKE_PREFIX_PATH $codecs)" ;;
+    amd64)
+      echo "set(CMAKE_C_COMPILER gcc)"
+      echo "set(CMAKE_CXX_COMPILER g++)"
+      echo "set(CMAKE_PREFIX_PATH $codecs)" ;;
+    amd64-fuzz)
+      echo "set(CMAKE_C_COMPILER clang)"
+      echo "set(CMAKE_CXX_COMPILER clang++)"
+      echo "set(CMAKE_PREFIX_PATH $codecs)" ;;
+  esac
+} >"$toolchain"
 export PKG_CONFIG_LIBDIR=$codecs/lib/pkgconfig PKG_CONFIG_PATH=""
 
 # A static codec library built with its CMake build into the codecs' prefix.
@@ -277,7 +365,7 @@ cmake_library() {
   shift 2
   step "$name: cmake configure" cmake -S "$src" -B "$work/build-$name" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$codecs" \
-    -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF "$@"
+    -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_C_FLAGS="$cflags" -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF "$@"
   step "$name: build" cmake --build "$work/build-$name" --parallel 2
   step "$name: install" cmake --install "$work/build-$name"
 }
@@ -291,8 +379,9 @@ configure_library() {
   local src=$1 name=$2 shell=()
   shift 2
   [ ! -x /bin/dash ] || shell=(CONFIG_SHELL=/bin/dash)
-  (cd "$src" && step "$name: configure" env "${shell[@]}" ./configure --host="$triplet" --prefix="$codecs" \
-     --enable-static --disable-shared CC="$triplet-gcc-posix" CFLAGS="-O2" "${shell[@]}" "$@")
+  (cd "$src" && step "$name: configure" env "${shell[@]}" ./configure "${host[@]}" --prefix="$codecs" \
+     --libdir="$codecs/lib" --enable-static --disable-shared --with-pic CC="$cc" CFLAGS="-O2 $cflags" \
+     "${shell[@]}" "$@")
 }
 
 build_ogg() {
@@ -307,8 +396,8 @@ build_vorbis() {
   cmake_library "$src" vorbis
 }
 
-# Native FLAC only (libsndfile does not read Ogg FLAC). Stack protection and
-# fortified string functions would pull in libssp's DLL, here and in Opus.
+# Native FLAC only (libsndfile does not read Ogg FLAC). Its own hardening
+# switches are off: the flags above harden every library alike.
 build_flac() {
   local src
   src=$(debian_source flac)
@@ -317,23 +406,25 @@ build_flac() {
 }
 
 # Opus 1.3.1's CMake build lacks a file in the release; its configure script
-# is complete.
+# is complete. Its processor dispatch (SSE and later, chosen at run time) is
+# kept; its own stack protector switch is off for the flags above.
 build_opus() {
   local src
   src=$(debian_source opus)
   configure_library "$src" opus --disable-maintainer-mode --disable-doc --disable-extra-programs \
-    --disable-stack-protector CPPFLAGS="-D_FORTIFY_SOURCE=0"
+    --disable-stack-protector
   step "opus: build" make -C "$src" -j2
   step "opus: install" make -C "$src" install
 }
 
 # Only the decoding library, without network code or output modules, and
 # without messages on the standard error stream: inside a game that stream
-# is the host's, and libsndfile reports damaged files itself.
+# is the host's, and libsndfile reports damaged files itself. Its
+# processor dispatch for the target is kept.
 build_mpg123() {
   local src
   src=$(debian_source mpg123)
-  configure_library "$src" mpg123 --with-cpu=x86 --enable-network=no --enable-modules=no --disable-messages
+  configure_library "$src" mpg123 --with-cpu="$cpu" --enable-network=no --enable-modules=no --disable-messages
   step "mpg123: build" make -C "$src" -j2 src/libmpg123/libmpg123.la
   mkdir -p "$codecs/include" "$codecs/lib"
   cp "$src/src/libmpg123/mpg123.h" "$src/src/libmpg123/fmt123.h" "$codecs/include/"
@@ -353,22 +444,21 @@ build_lame() {
 }
 
 # Builds each codec library once; the order follows their dependencies.
-for codec in ogg vorbis flac opus mpg123 lame; do
+codec_list=(ogg vorbis flac opus mpg123)
+[ -n "$linux" ] || codec_list+=(lame)
+for codec in "${codec_list[@]}"; do
   [ -f "$codecs/built-$codec" ] && continue
   started=$SECONDS
-  say "building $codec (log: $log)"
+  say "building $codec for ${linux:-win32} (log: $log)"
   "build_$codec"
   touch "$codecs/built-$codec"
   say "$codec built in $((SECONDS - started)) s"
 done
 
-say "building $dll_name (log: $log)"
+say "building $dll_name for ${linux:-win32} (log: $log)"
 started=$SECONDS
 src=$(debian_source libsndfile)
 [ -f "$src/CMakeLists.txt" ] || fail "locating the unpacked libsndfile sources"
-for fix in "$patches"/libsndfile-*.patch; do
-  step "applying $(basename "$fix")" patch -d "$src" -p1 --batch --forward <"$fix"
-done
 
 # FLAC's headers declare its functions as DLL imports unless told the library
 # is static. mpg123 resolves file names with the shell's path functions
@@ -382,13 +472,20 @@ stage=$work/stage
 windows7="-Wl,--major-os-version,6,--minor-os-version,1,--major-subsystem-version,6,--minor-subsystem-version,1"
 options=$out/libsndfile-options.cmake
 {
-  echo "# libsndfile's configure options for libsndfile-1.dll, written by build-libsndfile.sh."
+  echo "# libsndfile's configure options for $dll_name, written by build-libsndfile.sh."
   cache() { echo "set($1 \"$2\" CACHE $3 \"\")"; }
   cache CMAKE_BUILD_TYPE Release STRING
-  cache CMAKE_C_FLAGS "-DFLAC__NO_DLL" STRING
-  cache CMAKE_SHARED_LINKER_FLAGS "-static-libgcc -s $windows7" STRING
-  cache CMAKE_C_STANDARD_LIBRARIES "-lshlwapi" STRING
-  for on in BUILD_SHARED_LIBS ENABLE_COMPATIBLE_LIBSNDFILE_NAME ENABLE_EXTERNAL_LIBS ENABLE_MPEG; do
+  if [ -z "$linux" ]; then
+    cache CMAKE_C_FLAGS "-DFLAC__NO_DLL $cflags" STRING
+    cache CMAKE_SHARED_LINKER_FLAGS "-static-libgcc -s $windows7" STRING
+    # libssp's archive before the driver's own -lssp, which would take its DLL.
+    cache CMAKE_C_STANDARD_LIBRARIES "-lshlwapi -l:libssp.a" STRING
+    cache ENABLE_COMPATIBLE_LIBSNDFILE_NAME ON BOOL
+  else
+    cache CMAKE_C_FLAGS "$cflags" STRING
+    cache CMAKE_INSTALL_LIBDIR lib STRING
+  fi
+  for on in BUILD_SHARED_LIBS ENABLE_EXTERNAL_LIBS ENABLE_MPEG; do
     cache "$on" ON BOOL
   done
   for off in BUILD_PROGRAMS BUILD_EXAMPLES BUILD_TESTING BUILD_REGTEST ENABLE_CPACK ENABLE_PACKAGE_CONFIG \
@@ -406,44 +503,58 @@ step "cmake configure" cmake -S "$src" -B "$work/build" -C "$options" \
 for feature in ENABLE_EXTERNAL_LIBS ENABLE_MPEG; do
   grep -q "^$feature:BOOL=ON" "$work/build/CMakeCache.txt" || fail "finding the codecs ($feature is off)"
 done
-# The DLL's time stamp is the libsndfile release's date, so that every build
-# of these sources gives the same bytes.
-SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$src/debian/changelog" -STimestamp) ||
-  fail "reading the libsndfile package's date"
-export SOURCE_DATE_EPOCH
+# The library's time stamp is the libsndfile release's date, so that every
+# build of these sources gives the same bytes.
+if [ -z "$linux" ]; then
+  SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$src/debian/changelog" -STimestamp) ||
+    fail "reading the libsndfile package's date"
+  export SOURCE_DATE_EPOCH
+fi
 step "build" cmake --build "$work/build" --parallel 2
 step "install" cmake --install "$work/build"
 
-# Older libsndfile versions ignore ENABLE_COMPATIBLE_LIBSNDFILE_NAME and emit
-# libsndfile.dll; the import library must then be regenerated for the new name.
-if [ ! -f "$stage/bin/$dll_name" ] && [ -f "$stage/bin/libsndfile.dll" ]; then
-  command -v gendef >/dev/null || fail "renaming libsndfile.dll (gendef missing)"
-  mv "$stage/bin/libsndfile.dll" "$stage/bin/$dll_name"
-  step "gendef" gendef "$stage/bin/$dll_name"  # writes libsndfile-1.def here
-  step "dlltool" "$triplet-dlltool" -D "$dll_name" -d "$work/libsndfile-1.def" \
-    -l "$stage/lib/libsndfile.dll.a"
+if [ -n "$linux" ]; then
+  [ -f "$stage/lib/$dll_name" ] || fail "finding $dll_name in the install tree"
+  # Every codec is inside: the library needs none of the system's.
+  needed=$(readelf -d "$stage/lib/$dll_name" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  echo "### needs: $(echo $needed)" >>"$log"
+  if echo "$needed" | grep -Eq '^lib(ogg|vorbis|vorbisenc|FLAC|opus|mpg123)\.'; then
+    fail "checking that the codecs are linked in (it needs $(echo $needed))"
+  fi
+else
+  # Older libsndfile versions ignore ENABLE_COMPATIBLE_LIBSNDFILE_NAME and
+  # emit libsndfile.dll; the import library must then be made for the new name.
+  if [ ! -f "$stage/bin/$dll_name" ] && [ -f "$stage/bin/libsndfile.dll" ]; then
+    command -v gendef >/dev/null || fail "renaming libsndfile.dll (gendef missing)"
+    mv "$stage/bin/libsndfile.dll" "$stage/bin/$dll_name"
+    step "gendef" gendef "$stage/bin/$dll_name"  # writes libsndfile-1.def here
+    step "dlltool" "$triplet-dlltool" -D "$dll_name" -d "$work/libsndfile-1.def" \
+      -l "$stage/lib/libsndfile.dll.a"
+  fi
+  [ -f "$stage/bin/$dll_name" ] || fail "finding $dll_name in the install tree"
+  [ -f "$stage/lib/libsndfile.dll.a" ] || fail "finding libsndfile.dll.a in the install tree"
+  # The DLL must run on a bare Windows: no mingw runtime DLL among its imports.
+  imports=$("$triplet-objdump" -p "$stage/bin/$dll_name" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  echo "### imports: $(echo $imports)" >>"$log"
+  if echo "$imports" | grep -Eiq '^(libwinpthread|libgcc|libstdc\+\+|libssp)'; then
+    fail "checking imports ($(echo $imports))"
+  fi
+  implib_dll=$("$triplet-dlltool" -I "$stage/lib/libsndfile.dll.a" 2>>"$log") || fail "reading the import library"
+  [ "$implib_dll" = "$dll_name" ] || fail "checking the import library (it names $implib_dll)"
 fi
-
-[ -f "$stage/bin/$dll_name" ] || fail "finding $dll_name in the install tree"
-[ -f "$stage/lib/libsndfile.dll.a" ] || fail "finding libsndfile.dll.a in the install tree"
 [ -f "$stage/include/sndfile.h" ] || fail "finding sndfile.h in the install tree"
 
-# The DLL must run on a bare Windows: no mingw runtime DLL among its imports.
-imports=$("$triplet-objdump" -p "$stage/bin/$dll_name" | sed -n 's/^[[:space:]]*DLL Name: //p')
-echo "### imports: $(echo $imports)" >>"$log"
-if echo "$imports" | grep -Eiq '^(libwinpthread|libgcc|libstdc\+\+|libssp)'; then
-  fail "checking imports ($(echo $imports))"
-fi
-implib_dll=$("$triplet-dlltool" -I "$stage/lib/libsndfile.dll.a" 2>>"$log") || fail "reading the import library"
-[ "$implib_dll" = "$dll_name" ] || fail "checking the import library (it names $implib_dll)"
-
-# Copy the DLL last, and mark the result as this script's only then, so that
-# an interrupted copy never looks like a cached result.
-mkdir -p "$out/bin" "$out/lib" "$out/include"
-rm -rf "$out/source"
+# Copy the library last, and mark the result as this script's only then, so
+# that an interrupted copy never looks like a cached result.
+rm -rf "$out/source" "$out/lib" "$out/include" "$out/bin"
+mkdir -p "$out/lib" "$out/include"
 cp -a "$src" "$out/source"
 cp -a "$stage/include/." "$out/include/"
 cp -a "$stage/lib/." "$out/lib/"
-cp -a "$stage/bin/." "$out/bin/"
+[ -n "$linux" ] || { mkdir -p "$out/bin"; cp -a "$stage/bin/." "$out/bin/"; }
 touch "$out/$ready"
-say "$dll_name built in $((SECONDS - started)) s ($(echo $imports)), $(stat -c %s "$out/bin/$dll_name") bytes"
+if [ -n "$linux" ]; then
+  say "$dll_name for $linux built in $((SECONDS - started)) s, $(stat -L -c %s "$out/lib/$dll_name") bytes"
+else
+  say "$dll_name built in $((SECONDS - started)) s ($(echo $imports)), $(stat -c %s "$out/bin/$dll_name") bytes"
+fi

@@ -226,8 +226,8 @@ for pkg in $(ls "$packages" 2>/dev/null); do
   fi
 done
 [ -n "$(ls "$packages" 2>/dev/null)" ] || problem "no source packages in $packages (make win32 builds them)"
-cp cmake/build-libsndfile.sh "$stage/SOURCES/"
-cp cmake/patches/*.patch "$stage/SOURCES/patches/"
+cp cmake/build-libsndfile.sh cmake/pinned-sources.txt "$stage/SOURCES/"
+cp -r cmake/patches/. "$stage/SOURCES/patches/"
 
 # The toolchain that built the DLL, by Debian package and version.
 toolchain=""
@@ -244,9 +244,10 @@ Sources of libsndfile-1.dll
 libsndfile-1.dll holds libsndfile and the codec libraries it reads through,
 linked together: libsndfile, mpg123 and LAME (under the LGPL), FLAC,
 libogg, libvorbis and Opus. This folder holds their source packages as
-Debian ships them (each .dsc with the files it lists), our patches to
-libsndfile (patches/) and the recipe (build-libsndfile.sh) that builds the
-DLL from them, so that you can change a library and build the DLL anew.
+Debian ships them (each .dsc with the files it lists), the list of their
+pinned versions and sums (pinned-sources.txt), our patches to each library
+(patches/LIBRARY/) and the recipe (build-libsndfile.sh) that builds the DLL
+from them, so that you can change a library and build the DLL anew.
 
 The DLL was built on $distribution with these packages:
 $toolchain

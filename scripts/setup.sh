@@ -10,21 +10,20 @@ parts_known=(host play linux32 win32 guest tests bench fuzz format)
 
 # Every build: CMake with Ninja, the test framework (each build tree builds
 # its tests), stb's image writer (vekhost's picture), and what fetches and
-# unpacks the libsndfile source package that every build compiles with our
-# patches (cmake/build-libsndfile.sh).
+# unpacks the pinned source packages of libsndfile and its codecs that every
+# build compiles with our patches (cmake/build-libsndfile.sh).
 pkgs_common=(cmake ninja-build make g++ python3 pkg-config dpkg-dev googletest libstb-dev)
-# The 64-bit Linux build: libsndfile's codec libraries to build it against,
-# and googletest as Debian built it, which its test programs link.
-pkgs_host=(libogg-dev:amd64 libvorbis-dev:amd64 libflac-dev:amd64 libopus-dev:amd64
-           libmpg123-dev:amd64 libmp3lame-dev:amd64 libgtest-dev:amd64 libgmock-dev:amd64)
+# The 64-bit Linux build: LAME, libsndfile's MP3 writer, which the engineers
+# never call (the codecs that read are built from their pinned sources), and
+# googletest as Debian built it, which its test programs link.
+pkgs_host=(libmp3lame-dev:amd64 libgtest-dev:amd64 libgmock-dev:amd64)
 # SDL2 for `vekhost play` in the 64-bit Linux build, found when the build is
 # configured (without it, play says it cannot). The demo does without it:
 # it is the largest of the build's packages.
 pkgs_play=(libsdl2-dev:amd64)
-# The 32-bit Linux build: the same codec libraries for i386, and qemu's
-# user-mode emulator for a kernel that runs 64-bit programs only.
-pkgs_linux32=(g++-multilib libogg-dev:i386 libvorbis-dev:i386 libflac-dev:i386 libopus-dev:i386
-              libmpg123-dev:i386 libmp3lame-dev:i386 qemu-user-static)
+# The 32-bit Linux build: the same for i386, and qemu's user-mode emulator
+# for a kernel that runs 64-bit programs only.
+pkgs_linux32=(g++-multilib libmp3lame-dev:i386 qemu-user-static)
 # The Windows DLLs; the codec libraries are built from their source packages.
 pkgs_win32=(g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686)
 # The guest in which the win32 programs run under Wine, made from Debian's
@@ -40,7 +39,8 @@ pkgs_tests=(valgrind flac vorbis-tools opus-tools lame ffmpeg)
 # vekhost's mixing and loading against (bench/peers/).
 pkgs_bench=(libbenchmark-dev:amd64 libbenchmark-dev:i386 python3-matplotlib time
             libopenal-dev:amd64 libsdl2-mixer-dev:amd64)
-# The libFuzzer targets (`make fuzz`).
+# The libFuzzer targets (`make fuzz`), and clang for the instrumented
+# libsndfile and codecs they fuzz.
 pkgs_fuzz=(clang libclang-rt-dev)
 # clang-format lays out C++ for `make format-check`.
 pkgs_format=(clang-format)
