@@ -193,11 +193,11 @@ cannot_have_pin() {
 # its pinned sum, but for an upstream signature (.asc), which Debian's
 # archive does not always serve: the .dsc's own pin stands for it.
 check_pinned() {
-  local pkg=$1 dir=$2 sum name
+  local pkg=$1 dir=$2 said=$3 sum name
   while read -r _ _ sum name; do
     if [ ! -f "$dir/$name" ]; then
       case "$name" in *.asc) continue ;; esac
-      cannot_have_pin "$pkg" "$name was not fetched"
+      cannot_have_pin "$pkg" "$name was not fetched${said:+ ($said)}"
     fi
     [ "$(sha256sum "$dir/$name" | cut -c1-64)" = "$sum" ] ||
       cannot_have_pin "$pkg" "$name is not the pinned file (its SHA-256 differs)"
@@ -237,7 +237,7 @@ unpack_without_signature() {
 # folder, or fetched by apt-get at the pinned version (it gives up when one
 # file is not served, the .asc above, after fetching the rest).
 fetch_source() {
-  local pkg=$1 dir=$2 version name
+  local pkg=$1 dir=$2 version name said=""
   version=$(pinned_version "$pkg")
   [ -n "$version" ] || fail "finding $pkg in cmake/pinned-sources.txt"
   if [ -n "$sources" ]; then
@@ -246,10 +246,13 @@ fetch_source() {
     done
   else
     echo "### apt-get source --download-only $pkg=$version" >>"$log"
-    (cd "$dir" && apt-get source --download-only "$pkg=$version") >>"$log" 2>&1 ||
-      echo "### apt-get source $pkg=$version failed; what it fetched is checked against the pins" >>"$log"
+    if ! (cd "$dir" && apt-get source --download-only "$pkg=$version") >"$dir/apt.log" 2>&1; then
+      said="apt-get source $pkg=$version: $(grep '^E: ' "$dir/apt.log" | head -n 1 | cut -c4-)"
+      echo "### apt-get source $pkg=$version failed; what it fetched is checked against the pins" >>"$dir/apt.log"
+    fi
+    cat "$dir/apt.log" >>"$log"
   fi
-  check_pinned "$pkg" "$dir"
+  check_pinned "$pkg" "$dir" "$said"
 }
 
 # Applies our patches for PKG (cmake/patches/PKG/, in name order) to its
