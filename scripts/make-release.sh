@@ -227,7 +227,13 @@ for pkg in $(ls "$packages" 2>/dev/null); do
 done
 [ -n "$(ls "$packages" 2>/dev/null)" ] || problem "no source packages in $packages (make win32 builds them)"
 cp cmake/build-libsndfile.sh cmake/pinned-sources.txt "$stage/SOURCES/"
-cp -r cmake/patches/. "$stage/SOURCES/patches/"
+# Our patches, as the recipe reads them: patches/PACKAGE/*.patch. What lies
+# elsewhere under cmake/patches/ the recipe never applies.
+for folder in cmake/patches/*/; do
+  [ -d "$folder" ] || continue
+  mkdir -p "$stage/SOURCES/patches/$(basename "$folder")"
+  find "$folder" -maxdepth 1 -type f -name '*.patch' -exec cp {} "$stage/SOURCES/patches/$(basename "$folder")/" \;
+done
 
 # The toolchain that built the DLL, by Debian package and version.
 toolchain=""
