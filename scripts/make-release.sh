@@ -100,6 +100,7 @@ done
 # Every PE file carries a version resource. Ours say the release's version
 # and the one product name; VekEdit.dll, the editor library the audio
 # system's extensions share, keeps the revision and name its users know.
+vekedit_version=1.0.0.7
 version_resource() {
   python3 - "$1" <<'EOF'
 import struct, sys
@@ -129,7 +130,7 @@ expect_version() {
 for ours in "${engineers[@]}" vekhost.exe; do
   expect_version "$ours" "$version.0|Vek Engineers"
 done
-expect_version VekEdit.dll "1.0.0.7|Vek Editor Resource"
+expect_version VekEdit.dll "$vekedit_version|Vek Editor Resource"
 [ -f "$stage/libsndfile-1.dll" ] && { version_resource "$stage/libsndfile-1.dll" >/dev/null ||
   problem "libsndfile-1.dll carries no version resource"; }
 
@@ -228,19 +229,24 @@ done
 [ -n "$(ls "$packages" 2>/dev/null)" ] || problem "no source packages in $packages (make win32 builds them)"
 cp cmake/build-libsndfile.sh cmake/pinned-sources.txt "$stage/SOURCES/"
 # Our patches, as the recipe reads them: patches/PACKAGE/*.patch. What lies
-# elsewhere under cmake/patches/ the recipe never applies.
+# elsewhere under cmake/patches/ the recipe never applies; make-sbom.py
+# names it.
 for folder in cmake/patches/*/; do
   [ -d "$folder" ] || continue
   mkdir -p "$stage/SOURCES/patches/$(basename "$folder")"
   find "$folder" -maxdepth 1 -type f -name '*.patch' -exec cp {} "$stage/SOURCES/patches/$(basename "$folder")/" \;
 done
 
-# The toolchain that built the DLL, by Debian package and version.
+# The toolchain that built the DLL, by Debian package and version (and
+# architecture, for the bill of materials).
 toolchain=""
+toolchain_list=$(mktemp)
+trap 'rm -f "$toolchain_list"' EXIT
 for pkg in gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev \
            cmake make patch dpkg-dev python3; do
   v=$(dpkg-query -W -f='${Version}' "$pkg" 2>/dev/null) || { problem "the toolchain package $pkg is not installed"; continue; }
   toolchain+="    $pkg $v"$'\n'
+  echo "$pkg $v $(dpkg-query -W -f='${Architecture}' "$pkg")" >>"$toolchain_list"
 done
 distribution=$(. /etc/os-release && echo "$PRETTY_NAME")
 {
@@ -274,6 +280,19 @@ EOF
   fi
 } | sed 's/$/\r/' >"$stage/SOURCES/README.txt"
 
+# The bill of materials (SPDX 2.3): each binary here, the source packages and
+# the toolchain's runtimes linked into it, and the upstream fixes our patches
+# carry. It fails, naming each, where the pins, the patch folders and the
+# packages the DLL's build kept disagree.
+sbom=$name.spdx.json
+binaries=()
+for ours in "${engineers[@]}" vekhost.exe; do binaries+=(--binary "$ours=$version"); done
+binaries+=(--binary "VekEdit.dll=$vekedit_version")
+python3 scripts/make-sbom.py --stage "$stage" --output "$sbom" --version "$version" \
+  --commit "$(git rev-parse HEAD 2>/dev/null || echo unknown)" --epoch "${SOURCE_DATE_EPOCH:-315532800}" \
+  --pins cmake/pinned-sources.txt --patches cmake/patches --packages "$packages" --toolchain "$toolchain_list" \
+  --dll libsndfile-1.dll "${binaries[@]}" || problem "no bill of materials (above)"
+
 minimum=$(grep -v '^#' scripts/win32-imports.txt | awk 'NF == 3 {print $3}' | sort -t. -k1,1n -k2,2n | tail -n 1)
 case "$minimum" in 6.1) windows="Windows 7" ;; 6.0) windows="Windows Vista" ;; *) windows="Windows NT $minimum" ;; esac
 # The engineers' names in INSTALL.txt, as a Windows user writes their paths.
@@ -283,6 +302,10 @@ libsndfile-1.dll and VekEdit.dll into the folder of its executable.")
 carried=$(paragraph "    " "      " "$shipped, the engineers the game uses, in the game's Extensions folder;"
           paragraph "    " "      " "libsndfile-1.dll beside the game's executable: $(joined "${needs_sndfile[@]}") \
 cannot load without it.")
+materials=$(paragraph "  " "  " "$sbom lists, in SPDX 2.3 JSON, every binary here with its SHA-256 sum and \
+what is inside it: the source packages of the libraries in libsndfile-1.dll (versions, licences, the SHA-256 of \
+each .dsc) with the upstream fixes that our patches carry (their commits and CVEs), and the runtimes of GCC and \
+mingw-w64 linked into every binary.")
 debugged=$(paragraph "  " "  " "for $(joined "${engineer_files[@]}" VekEdit.dll vekhost.exe).")
 sed 's/$/\r/' >"$stage/INSTALL.txt" <<EOF
 Vek engineers $version for Windows (32-bit)
@@ -327,6 +350,9 @@ Licences and sources
   mingw-w64, linked into every binary. SOURCES holds the source packages
   of every library in libsndfile-1.dll, our patches and the recipe that
   builds the DLL from them (SOURCES\\README.txt).
+
+Bill of materials
+$materials
 
 Debug information
   The binaries here carry no debug information; it is in
