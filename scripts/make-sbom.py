@@ -284,7 +284,7 @@ def check_kept(kept, pins):
     if not used:
         problem(f"{kept} holds no source package (the win32 build keeps them)")
     for package in sorted(used - set(pins)):
-        problem(f"{kept}/{package}: the build kept {package}, which is not pinned")
+        problem(f"the build kept {package}, which is not pinned (in {kept})")
     for package, pin in pins.items():
         if package not in used:
             problem(f"{package} is pinned, but the DLL's build did not use it (not in {kept})")
