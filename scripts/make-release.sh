@@ -261,6 +261,16 @@ pinned versions and sums (pinned-sources.txt), our patches to each library
 (patches/LIBRARY/) and the recipe (build-libsndfile.sh) that builds the DLL
 from them, so that you can change a library and build the DLL anew.
 
+pinned-sources.txt names each source package, in build order, with its
+Debian version and the SHA-256 of its .dsc and of every file the .dsc
+lists; the recipe builds exactly these and checks every file it is given.
+The patches in patches/LIBRARY/ (NNNN-NAME.patch) are applied in name order
+to that library's source after Debian's own. Each begins with plain text
+that says what it mends, names the upstream commit it answers on its
+"Upstream commit:" line (for 09xx patches, our own fixes: "none") and the
+CVE, where there is one, on its "CVE:" line. The release's bill of
+materials (the .spdx.json file beside this folder) lists them all.
+
 The DLL was built on $distribution with these packages:
 $toolchain
 With them installed, run from this folder (no network is needed):
