@@ -202,27 +202,30 @@ def read_pins(path):
 def header_fields(text):
     """The plain-text header of a patch (before its first file's '--- '
     and '+++ ' lines) as {field: value}, a field's value running on over the
-    lines up to a blank line or the next field; and the header's first line."""
+    lines up to a blank line or the next field; and what the patch does."""
     lines = text.splitlines()
     end = len(lines)
     for i in range(len(lines) - 1):
         if lines[i].startswith("--- ") and lines[i + 1].startswith("+++ "):
             end = i
             break
-    header = lines[:end]
-    fields, current = {}, None
-    for line in header:
+    fields, current, prose = {}, None, [[]]
+    for line in lines[:end]:
         match = re.match(r"^(Upstream commit|CVE):\s*(.*)$", line, re.IGNORECASE)
         if match:
             current = match.group(1).lower()
             fields[current] = match.group(2).strip()
         elif current and line.strip():
             fields[current] += " " + line.strip()
+        elif line.strip():
+            prose[-1].append(line.strip())
         else:
             current = None
-    title = next((line.strip() for line in header
-                  if line.strip() and not re.match(r"^(Upstream commit|CVE):", line, re.IGNORECASE)), "")
-    return fields, title
+            prose.append([])
+    # What the patch does: the first sentence of its first paragraph of prose.
+    first = " ".join(next((p for p in prose if p), []))
+    title = re.match(r"^(.*?[.!?])(\s|$)", first)
+    return fields, title.group(1) if title else first
 
 
 def read_patch(path, package, number):
@@ -239,7 +242,8 @@ def read_patch(path, package, number):
         problem(f"{shown}: a {'09xx' if number.startswith('09') else number[:2] + 'xx'} patch whose header says "
                 f"'Upstream commit: {upstream}' ({'09xx are our own fixes' if number.startswith('09') else 'only 09xx are our own fixes'})")
     commits = [] if own else list(dict.fromkeys(re.findall(r"\b[0-9a-f]{7,40}\b", upstream)))
-    cves = list(dict.fromkeys(re.findall(r"CVE-[0-9]{4}-[0-9]{4,}", fields.get("cve", ""))))
+    # The CVE line, and a CVE that the upstream commit's line names.
+    cves = list(dict.fromkeys(re.findall(r"CVE-[0-9]{4}-[0-9]{4,}", fields.get("cve", "") + " " + upstream)))
     return {"title": title, "upstream": upstream, "own": own, "commits": commits, "cves": cves}
 
 
@@ -371,20 +375,23 @@ def build_document(args, pins, patches, toolchain):
         carried = patches.get(package, [])
         refs = [{"referenceCategory": "PACKAGE-MANAGER", "referenceType": "purl",
                  "referenceLocator": purl(package, pin["version"], "source")}]
-        seen_cves = set()
+        # Each CVE and each upstream commit once, with the patches that carry it.
+        cves, commits = {}, {}
         for path, what in carried:
             patch_name = f"patches/{package}/{os.path.basename(path)}"
             for cve in what["cves"]:
-                if cve not in seen_cves:
-                    seen_cves.add(cve)
-                    refs.append({"referenceCategory": "SECURITY", "referenceType": "advisory",
-                                 "referenceLocator": f"https://nvd.nist.gov/vuln/detail/{cve}",
-                                 "comment": f"{cve}, mended by {patch_name}"})
-            if known["commits"]:
-                for commit in what["commits"]:
-                    refs.append({"referenceCategory": "SECURITY", "referenceType": "fix",
-                                 "referenceLocator": known["commits"].format(commit),
-                                 "comment": f"upstream commit {commit}, carried as {patch_name}"})
+                cves.setdefault(cve, []).append(patch_name)
+            for commit in what["commits"]:
+                commits.setdefault(commit, []).append(patch_name)
+        for cve, by in cves.items():
+            refs.append({"referenceCategory": "SECURITY", "referenceType": "advisory",
+                         "referenceLocator": f"https://nvd.nist.gov/vuln/detail/{cve}",
+                         "comment": f"{cve}, mended by {', '.join(by)}"})
+        if known["commits"]:
+            for commit, by in commits.items():
+                refs.append({"referenceCategory": "SECURITY", "referenceType": "fix",
+                             "referenceLocator": known["commits"].format(commit),
+                             "comment": f"upstream commit {commit}, carried as {', '.join(by)}"})
         upstream_fixes = [w for _, w in carried if not w["own"]]
         own_fixes = [w for _, w in carried if w["own"]]
         comment = (f"Debian source package {package} {pin['version']}, with {len(upstream_fixes)} upstream "

@@ -31,6 +31,9 @@ PATCHES = {
     "flac/0001-bound.patch":
         "flac: a bound check.\n\nUpstream commit: libflac 1234abcd (pull request #7, \"a\n"
         "bound\")\nCVE: none known.\n\n" + DIFF,
+    # The same upstream commit as 0001, a CVE named on the commit's line only.
+    "flac/0002-bound-again.patch":
+        "Upstream commit: 1234abcd, its second half (CVE-2099-12345)\n\nThe other bound.\n\n" + DIFF,
 }
 
 
@@ -137,6 +140,7 @@ class SbomTest(unittest.TestCase):
         doc = self.document()
         files = {f["fileName"]: f for f in doc["files"]}
         self.assertEqual(sorted(files), ["./SOURCES/patches/flac/0001-bound.patch",
+                                         "./SOURCES/patches/flac/0002-bound-again.patch",
                                          "./SOURCES/patches/libsndfile/0101-au-data-end.patch",
                                          "./SOURCES/patches/libsndfile/0901-own.patch"])
         au = files["./SOURCES/patches/libsndfile/0101-au-data-end.patch"]
@@ -150,17 +154,27 @@ class SbomTest(unittest.TestCase):
                          "flac: a bound check. Upstream commit: libflac 1234abcd (pull request #7, \"a bound\")")
         self.assertEqual(files["./SOURCES/patches/libsndfile/0901-own.patch"]["comment"],
                          "Frees what a refused file held. Upstream commit: none (this project's own fix)")
+        self.assertEqual(files["./SOURCES/patches/flac/0002-bound-again.patch"]["comment"],
+                         "The other bound. Upstream commit: 1234abcd, its second half (CVE-2099-12345); "
+                         "CVE: CVE-2099-12345")
         applied = {(r["spdxElementId"], r["relatedSpdxElement"]) for r in doc["relationships"]
                    if r["relationshipType"] == "PATCH_APPLIED"}
         self.assertEqual(applied, {(au["SPDXID"], "SPDXRef-Source-libsndfile"),
                                    ("SPDXRef-Patch-libsndfile-0901-own", "SPDXRef-Source-libsndfile"),
-                                   ("SPDXRef-Patch-flac-0001-bound", "SPDXRef-Source-flac")})
-        refs = {(r["referenceType"], r["referenceLocator"]) for p in doc["packages"] for r in p.get("externalRefs", [])
-                if r["referenceCategory"] == "SECURITY"}
-        self.assertEqual(refs, {
-            ("advisory", "https://nvd.nist.gov/vuln/detail/CVE-2022-33065"),
-            ("fix", "https://github.com/libsndfile/libsndfile/commit/a5afea2e24080ddf5c7b8e26c29cdbd94ae8226b"),
-            ("fix", "https://github.com/xiph/flac/commit/1234abcd")})
+                                   ("SPDXRef-Patch-flac-0001-bound", "SPDXRef-Source-flac"),
+                                   ("SPDXRef-Patch-flac-0002-bound-again", "SPDXRef-Source-flac")})
+        # Each CVE and commit once, naming every patch that carries it.
+        refs = [(p["name"], r["referenceType"], r["referenceLocator"], r["comment"])
+                for p in doc["packages"] for r in p.get("externalRefs", []) if r["referenceCategory"] == "SECURITY"]
+        self.assertEqual(sorted(refs), [
+            ("flac", "advisory", "https://nvd.nist.gov/vuln/detail/CVE-2099-12345",
+             "CVE-2099-12345, mended by patches/flac/0002-bound-again.patch"),
+            ("flac", "fix", "https://github.com/xiph/flac/commit/1234abcd",
+             "upstream commit 1234abcd, carried as patches/flac/0001-bound.patch, patches/flac/0002-bound-again.patch"),
+            ("libsndfile", "advisory", "https://nvd.nist.gov/vuln/detail/CVE-2022-33065",
+             "CVE-2022-33065, mended by patches/libsndfile/0101-au-data-end.patch"),
+            ("libsndfile", "fix", "https://github.com/libsndfile/libsndfile/commit/a5afea2e24080ddf5c7b8e26c29cdbd94ae8226b",
+             "upstream commit a5afea2e24080ddf5c7b8e26c29cdbd94ae8226b, carried as patches/libsndfile/0101-au-data-end.patch")])
 
     def test_what_each_binary_contains(self):
         doc = self.document()
