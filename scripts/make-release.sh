@@ -208,7 +208,8 @@ licence_of() {
 }
 declare -A lgpl=([libsndfile]=LGPL-2.1+ [mpg123]=LGPL-2.1 [lame]=LGPL-2+)
 for library in libsndfile mpg123 lame; do
-  found=$(licence_of "$library")
+  # A package the build did not keep has no copyright file: said below.
+  found=$(licence_of "$library") || found=""
   [ "$found" = "${lgpl[$library]}" ] ||
     problem "$library's copyright file says ${found:-nothing} for its files, INSTALL.txt ${lgpl[$library]}"
 done
