@@ -307,7 +307,7 @@ def check_kept(kept, pins):
             path = os.path.join(folder, name)
             if os.path.isfile(path):
                 if sums(path)[1] != sha256:
-                    problem(f"{package}: the build kept a {name} whose SHA-256 is not the pinned one")
+                    problem(f"{package}: the build kept {name}, whose SHA-256 is not the pinned one")
             elif name not in missing or name == pin["dsc"]:
                 problem(f"{package}: the build kept no {name}, which is pinned")
 

@@ -232,7 +232,7 @@ class SbomTest(unittest.TestCase):
              "flac: the build kept flac_1.4.2+ds-2.dsc at version 1.4.2+ds-3, the pin is 1.4.2+ds-2"),
             ("a kept tarball that is not the pinned one",
              lambda: f.write(os.path.join(kept_flac, "flac_1.4.2+ds.orig.tar.xz"), b"other"),
-             "flac: the build kept a flac_1.4.2+ds.orig.tar.xz whose SHA-256 is not the pinned one"),
+             "flac: the build kept flac_1.4.2+ds.orig.tar.xz, whose SHA-256 is not the pinned one"),
             ("a pinned file the build did not keep",
              lambda: os.remove(os.path.join(kept_flac, "flac_1.4.2+ds.orig.tar.xz")),
              "flac: the build kept no flac_1.4.2+ds.orig.tar.xz, which is pinned"),
