@@ -238,9 +238,11 @@ def read_patch(path, package, number):
         return None
     upstream = fields["upstream commit"]
     own = upstream.lower().startswith("none")
-    if own != number.startswith("09"):
-        problem(f"{shown}: a {'09xx' if number.startswith('09') else number[:2] + 'xx'} patch whose header says "
-                f"'Upstream commit: {upstream}' ({'09xx are our own fixes' if number.startswith('09') else 'only 09xx are our own fixes'})")
+    # 09xx are our own fixes; every other number answers an upstream fix.
+    if own and not number.startswith("09"):
+        problem(f"{shown}: its header says 'Upstream commit: {upstream}', but only 09xx patches are our own fixes")
+    if not own and number.startswith("09"):
+        problem(f"{shown}: an 09xx patch (our own fixes) whose header names 'Upstream commit: {upstream}'")
     commits = [] if own else list(dict.fromkeys(re.findall(r"\b[0-9a-f]{7,40}\b", upstream)))
     # The CVE line, and a CVE that the upstream commit's line names.
     cves = list(dict.fromkeys(re.findall(r"CVE-[0-9]{4}-[0-9]{4,}", fields.get("cve", "") + " " + upstream)))
@@ -295,7 +297,8 @@ def check_kept(kept, pins):
             continue
         folder = os.path.join(kept, package)
         try:
-            missing = set(open(os.path.join(folder, "missing"), encoding="utf-8").read().split())
+            with open(os.path.join(folder, "missing"), encoding="utf-8") as f:
+                missing = set(f.read().split())
         except OSError:
             missing = set()
         dscs = [n for n in os.listdir(folder) if n.endswith(".dsc")]
@@ -315,7 +318,8 @@ def check_kept(kept, pins):
 def licence_of_whole(path):
     """The licence that a Debian copyright record gives Files: *."""
     try:
-        text = open(path, encoding="utf-8", errors="replace").read()
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
     except OSError:
         return None
     match = re.search(r"^Files: \*\n(?:[^\n]+\n)*?License: *([^\n]*)", text, re.MULTILINE)
