@@ -399,8 +399,8 @@ def build_document(args, pins, patches, toolchain):
         upstream_fixes = [w for _, w in carried if not w["own"]]
         own_fixes = [w for _, w in carried if w["own"]]
         comment = (f"Debian source package {package} {pin['version']}, with {len(upstream_fixes)} upstream "
-                   f"fix(es) and {len(own_fixes)} fix(es) of our own carried as patches (PATCH_APPLIED "
-                   f"below); its files are in SOURCES/ of the release.")
+                   f"fix(es) and {len(own_fixes)} fix(es) of our own carried as patches (their PATCH_APPLIED "
+                   f"relationships); its files are in SOURCES/ of the release.")
         if known.get("comment"):
             comment += " " + known["comment"]
         entry = package_entry(
