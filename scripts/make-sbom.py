@@ -243,7 +243,10 @@ def read_patch(path, package, number):
         problem(f"{shown}: its header says 'Upstream commit: {upstream}', but only 09xx patches are our own fixes")
     if not own and number.startswith("09"):
         problem(f"{shown}: an 09xx patch (our own fixes) whose header names 'Upstream commit: {upstream}'")
-    commits = [] if own else list(dict.fromkeys(re.findall(r"\b[0-9a-f]{7,40}\b", upstream)))
+    # One patch answers one upstream fix: the first commit id the line
+    # names is it (a later one is what it followed or was merged with).
+    first = None if own else re.search(r"\b[0-9a-f]{7,40}\b", upstream)
+    commits = [first.group(0)] if first else []
     # The CVE line, and a CVE that the upstream commit's line names.
     cves = list(dict.fromkeys(re.findall(r"CVE-[0-9]{4}-[0-9]{4,}", fields.get("cve", "") + " " + upstream)))
     return {"title": title, "upstream": upstream, "own": own, "commits": commits, "cves": cves}

@@ -31,9 +31,10 @@ PATCHES = {
     "flac/0001-bound.patch":
         "flac: a bound check.\n\nUpstream commit: libflac 1234abcd (pull request #7, \"a\n"
         "bound\")\nCVE: none known.\n\n" + DIFF,
-    # The same upstream commit as 0001, a CVE named on the commit's line only.
+    # The same upstream commit as 0001, a CVE named on the commit's line
+    # only, and a commit it followed, which it does not carry.
     "flac/0002-bound-again.patch":
-        "Upstream commit: 1234abcd, its second half (CVE-2099-12345)\n\nThe other bound.\n\n" + DIFF,
+        "Upstream commit: 1234abcd, its second half, after 5678ef90 (CVE-2099-12345)\n\nThe other bound.\n\n" + DIFF,
 }
 
 
@@ -155,7 +156,7 @@ class SbomTest(unittest.TestCase):
         self.assertEqual(files["./SOURCES/patches/libsndfile/0901-own.patch"]["comment"],
                          "Frees what a refused file held. Upstream commit: none (this project's own fix)")
         self.assertEqual(files["./SOURCES/patches/flac/0002-bound-again.patch"]["comment"],
-                         "The other bound. Upstream commit: 1234abcd, its second half (CVE-2099-12345); "
+                         "The other bound. Upstream commit: 1234abcd, its second half, after 5678ef90 (CVE-2099-12345); "
                          "CVE: CVE-2099-12345")
         applied = {(r["spdxElementId"], r["relatedSpdxElement"]) for r in doc["relationships"]
                    if r["relationshipType"] == "PATCH_APPLIED"}
