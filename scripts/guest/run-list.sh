@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs inside the guest (run.sh): each test of a run list that
 # scripts/check-libsndfile.sh made, as a win32 program under Wine with the
-# shipped DLLs of dist/ on its path, in an empty folder of its own. A test
+# shipped DLLs of dist/ on its path, in a folder of its own, empty but for
+# the files of PROGRAM_DIR/NAME.files/ when the test has them. A test
 # passes when its program exits 0 and prints what the list expects of it.
 # Ends with "N passed, M failed".
 #   run-list.sh LIST PROGRAM_DIR
@@ -18,6 +19,7 @@ while IFS=$'\t' read -r -a fields; do
   program=$programs/${fields[2]}.exe
   args=("${fields[@]:3}")
   folder=$(mktemp -d /tmp/test.XXXXXX)
+  [ ! -d "$programs/$name.files" ] || cp -a "$programs/$name.files/." "$folder/"
   started=$SECONDS
   output=$(cd "$folder" && VEK_WINE_DLL_PATH=$project/dist timeout 1800 \
              "$project/scripts/wine-run.sh" "$program" "${args[@]}" </dev/null 2>&1)
