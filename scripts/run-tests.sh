@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Runs the test suites: host (64-bit Linux, ASan/UBSan/LeakSanitizer, then
+# libsndfile's own tests on the patched library: scripts/check-libsndfile.sh,
 # valgrind's memcheck on the memcheck build: scripts/check-memory.sh, then the
 # two-thread test under ThreadSanitizer on the tsan build) and
 # linux32 (32-bit Linux, ASan/UBSan, natively or under qemu-user through
@@ -31,6 +32,10 @@ processors=$(nproc)
 
 run_host() {
   part "host: the suite (ASan/UBSan/LSan)" ctest --test-dir build/host -j "$processors" --output-on-failure || status=1
+  # libsndfile's own tests (CMake's and its autotools script's) on the
+  # patched 64-bit Linux library every Linux tree links, so that every patch
+  # carried is held to upstream's tests (scripts/check-libsndfile.sh).
+  part "host: libsndfile's own tests" bash scripts/check-libsndfile.sh --linux || status=1
   # valgrind's memcheck over the host's life cycle and the suite, on the
   # build without sanitizers (build/memcheck).
   part "host: valgrind's memcheck" bash scripts/check-memory.sh || status=1
