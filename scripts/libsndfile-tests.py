@@ -80,6 +80,11 @@ def wrapper_invocations(path):
         if "@EXEEXT@" in line and "echo" not in line.split("@EXEEXT@")[0] and not found:
             fail("%s:%d runs a program in a way this reader does not know: %s" % (path, number, line.strip()))
         for match in found:
+            # Arguments this reader cannot take word for word ($VARIABLE,
+            # quotes) would be lost: only the command's end may follow them.
+            rest = line[match.end():].strip()
+            if rest and not rest.startswith(("|", ")", ";", "&&", "#")):
+                fail("%s:%d runs a program with arguments this reader does not know: %s" % (path, number, line.strip()))
             invocations.append([match.group(1)] + match.group(2).split())
     if not invocations:
         fail("%s runs no programs" % path)
