@@ -502,9 +502,10 @@ options=$out/libsndfile-options.cmake
 step "cmake configure" cmake -S "$src" -B "$work/build" -C "$options" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$stage"
 # libsndfile quietly switches a feature off when it does not find its
-# libraries; every codec must be in.
-for feature in ENABLE_EXTERNAL_LIBS ENABLE_MPEG; do
-  grep -q "^$feature:BOOL=ON" "$work/build/CMakeCache.txt" || fail "finding the codecs ($feature is off)"
+# libraries, with a variable that hides its cached option: every codec must
+# be in the configuration it compiles with.
+for feature in HAVE_EXTERNAL_XIPH_LIBS HAVE_MPEG; do
+  grep -qx "#define $feature 1" "$work/build/src/config.h" || fail "finding the codecs ($feature is not 1)"
 done
 # The library's time stamp is the libsndfile release's date, so that every
 # build of these sources gives the same bytes.
