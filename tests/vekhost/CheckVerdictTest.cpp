@@ -250,7 +250,7 @@ TEST(CheckVerdict, ANameThatDidNotArriveWholeIsNotHandedToTheEngineers) {
 
 // The verdict from what check learnt, for the cases the two engineers as
 // they start do not show: a mode of caching, an engineer without the masked
-// cache action, an extension in capitals.
+// cache action, an extension in capitals, a third engineer.
 TEST(CheckVerdict, VerdictOnEveryCase) {
     using vekhost::commands::EngineerOnFile;
     using vekhost::commands::kNoEngineer;
@@ -260,6 +260,9 @@ TEST(CheckVerdict, VerdictOnEveryCase) {
     const EngineerOnFile plays{"Player", true, true, false, false, ""};
     const EngineerOnFile playsOff{"Player", true, false, false, false, ""};
     const EngineerOnFile playsOn{"Player", false, true, true, true, "mod"};
+    const EngineerOnFile playsOnAlone{"OnAlone", false, true, false, false, ""};
+    const EngineerOnFile playsOffAlone{"OffAlone", true, false, false, false, ""};
+    const EngineerOnFile playsAlways{"Always", true, true, false, false, ""};
     struct Case {
         const char* what;
         std::string extension;
@@ -287,6 +290,21 @@ TEST(CheckVerdict, VerdictOnEveryCase) {
         {"no extension, no masked action", "", kNoEngineer, {plays}, false,
          "the game gives it to no engineer; Player plays it: its name has no extension; give it one of Player's "
          "file types"},
+        // Three engineers: of the two that play what the picked one refuses,
+        // the advice names the one that plays it whatever the caching, listed
+        // before the other or after it.
+        {"picked refuses, one plays with caching on alone, then one always", "wav", 0,
+         {refuses, playsOnAlone, playsAlways}, false,
+         "the game gives it to Refuser, which refuses it; Always plays it: take \".wav\" from Refuser's file types "
+         "and add it to Always's" + fileTypes},
+        {"picked refuses, one always, then one with caching on alone", "wav", 2,
+         {playsAlways, playsOnAlone, refuses}, false,
+         "the game gives it to Refuser, which refuses it; Always plays it: take \".wav\" from Refuser's file types "
+         "and add it to Always's" + fileTypes},
+        {"nobody has it, one plays with caching off alone, then one always", "ogg", kNoEngineer,
+         {refuses, playsOffAlone, playsAlways}, false,
+         "no engineer has \".ogg\" among its file types; Always plays it: add \".ogg\" to Always's file types" +
+             fileTypes},
         {"nobody plays it", "wav", 0, {refuses, refuses}, false, "no engineer plays it"},
         {"no engineer at all", "wav", kNoEngineer, {}, false, "no engineer plays it"},
     };
