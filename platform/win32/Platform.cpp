@@ -73,7 +73,7 @@ bool IsFolder(std::FILE* file) {
 
 bool SeekFileTo(std::FILE* file, uint64_t offset) {
     if (offset > uint64_t(INT64_MAX)) return false;
-    return _fseeki64(file, __int64(offset), SEEK_SET) == 0;
+    return _fseeki64(file, static_cast<int64_t>(offset), SEEK_SET) == 0;
 }
 
 int64_t FileLength(std::FILE* file) {
