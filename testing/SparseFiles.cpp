@@ -21,8 +21,8 @@ namespace {
 void MarkSparse(std::FILE* file) {
 #ifdef _WIN32
     DWORD returned = 0;
-    DeviceIoControl(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), FSCTL_SET_SPARSE, nullptr, 0, nullptr,
-                    0, &returned, nullptr);
+    DeviceIoControl(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0,
+                    &returned, nullptr);
 #else
     (void)file;  // a hole is a hole on the systems the tests run on
 #endif

@@ -25,7 +25,7 @@ constexpr uint32_t kLiveMark = 0x4845CA9Du;
 constexpr uint32_t kFreedMark = 0xDEADF00Du;
 
 HeapCounts g_totals;
-size_t g_largestSinceWatch = 0;  // the largest block handed out since the newest HeapWatch began
+size_t g_largestSinceWatch = 0;         // the largest block handed out since the newest HeapWatch began
 size_t g_largestRefusedSinceWatch = 0;  // and the largest refused as too large
 uint64_t g_failCountdown = 0;  // allocations left before one fails; 0 none armed
 

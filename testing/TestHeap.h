@@ -15,7 +15,7 @@ struct HeapCounts {
     uint64_t frees = 0;        // blocks given back; a Resize counts as giving back the old one
     uint64_t failures = 0;     // allocations made to fail
     size_t largest = 0;        // the largest block handed out
-    size_t largestRefused = 0; // the largest block refused as more than any 32-bit process holds
+    size_t largestRefused = 0;  // the largest block refused as more than any 32-bit process holds
     size_t liveBytes = 0;      // bytes in blocks not given back
     size_t liveBlocks = 0;
     uint64_t deepCuts = 0;     // Resizes that left a block less than half its size (a heap may keep the rest's address space)

@@ -59,15 +59,15 @@ static void write_page(FILE *out, const ogg_page *page) {
  * beginning of one that the next page continues (a multiple of 255 bytes), or
  * the rest of one that the page before began. */
 struct piece {
-    const unsigned char *data;
+    const unsigned char* data;
     long bytes;
     int ends;
 };
 
 /* Writes a page as libogg would, but ending where the caller says: libogg's
  * own pages end inside a packet only when they run out of lacing values. */
-static void write_page_by_hand(FILE *out, long serial, long sequence, int continued, ogg_int64_t granule,
-                               const struct piece *pieces, int count) {
+static void write_page_by_hand(FILE* out, long serial, long sequence, int continued, ogg_int64_t granule,
+                               const struct piece* pieces, int count) {
     unsigned char header[27 + 255];
     long body_bytes = 0;
     int segments = 0;
@@ -85,7 +85,7 @@ static void write_page_by_hand(FILE *out, long serial, long sequence, int contin
         }
         body_bytes += pieces[i].bytes;
     }
-    unsigned char *body = malloc((size_t)body_bytes);
+    unsigned char* body = malloc((size_t)body_bytes);
     if (body == NULL) die("out of memory");
     long at = 0;
     for (int i = 0; i < count; i++) {
@@ -137,14 +137,17 @@ int main(int argc, char **argv) {
     if (argc == 4) {
         const char *m = argv[1];
         if (strcmp(m, "--early") == 0) mode = EARLY;
-        else if (strcmp(m, "--continued") == 0) mode = CONTINUED;
+        else if (strcmp(m, "--continued") == 0)
+            mode = CONTINUED;
         else if (strcmp(m, "--audio-in-headers") == 0) mode = AUDIO_IN_HEADERS;
         else if (strcmp(m, "--header-granule") == 0) mode = HEADER_GRANULE;
         else if (strcmp(m, "--backwards") == 0) mode = BACKWARDS;
         else die("unknown mode");
         arg = 2;
     } else if (argc != 3) {
-        fprintf(stderr, "usage: ogg-early-audio [--early|--continued|--audio-in-headers|--header-granule|--backwards] IN OUT\n");
+        fprintf(
+            stderr,
+            "usage: ogg-early-audio [--early|--continued|--audio-in-headers|--header-granule|--backwards] IN OUT\n");
         return 2;
     }
     FILE *in = fopen(argv[arg], "rb");
@@ -237,25 +240,24 @@ int main(int argc, char **argv) {
          * first audio packet; its granule position is the headers' (no audio
          * packet ends on it). The next page ends that packet and the other
          * early ones. */
-        struct packet *first = &packets[3];
+        struct packet* first = &packets[3];
         if (first->bytes <= 255) {
-            unsigned char *padded = calloc(256, 1);
+            unsigned char* padded = calloc(256, 1);
             if (padded == NULL) die("out of memory");
             memcpy(padded, first->data, (size_t)first->bytes);
             free(first->data);
             first->data = padded;
             first->bytes = 256;
         }
-        const struct piece headers[] = {{packets[1].data, packets[1].bytes, 1},
-                                        {packets[2].data, packets[2].bytes, 1},
-                                        {first->data, 255, 0}};
+        const struct piece headers[] = {
+            {packets[1].data, packets[1].bytes, 1}, {packets[2].data, packets[2].bytes, 1}, {first->data, 255, 0}};
         write_page_by_hand(out, serial, 1, 0, 0, headers, 3);
         struct piece rest[EARLY_PACKETS];
         rest[0] = (struct piece){first->data + 255, first->bytes - 255, 1};
         for (next = 4; next < 3 + EARLY_PACKETS; next++)
             rest[next - 3] = (struct piece){packets[next].data, packets[next].bytes, 1};
         write_page_by_hand(out, serial, 2, 1, packets[next - 1].granule, rest, EARLY_PACKETS);
-        os.pageno = 3;  /* libogg writes the pages after these */
+        os.pageno = 3; /* libogg writes the pages after these */
     } else if (mode == HEADER_GRANULE) {
         put(&os, &packets[1], 1, 0, 0);
         put(&os, &packets[2], 2, 0, 0);

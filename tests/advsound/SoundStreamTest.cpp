@@ -9,12 +9,12 @@
 #include <functional>
 
 #include "Fixtures.h"
-#include "testing/MemoryStreams.h"
 #include "advsound/SoundCache.h"
 #include "advsound/SoundStream.h"
 #include "engineer/EngineerFactory.h"
 #include "engineer/StreamStatus.h"
 #include "testing/CodecFixtures.h"
+#include "testing/MemoryStreams.h"
 #include "testing/SparseFiles.h"
 #include "testing/TestHeap.h"
 

@@ -43,11 +43,11 @@ protected:
 // its low 32 bits, not on the bytes written at the position itself.
 TEST_F(LongWaveFiles, StreamingSeeksLandOnTheLow32BitsOfTheirBytePositionAnywhereInTheFile) {
     const std::vector<Mark> marks = {
-        {12000000, 2116800000u, SampleBytes(4096, 1)},              // below 2^31
-        {12173000, 2147317200u, SampleBytes(170000, 2)},            // read on across 2^31
-        {15000000, 2646000000u, SampleBytes(4096, 3)},              // above it
-        {23300000, 4110120000u, SampleBytes(4096, 4)},              // near 2^32
-        {24400000, 4304160000u - k4GiB, SampleBytes(4096, 5)},      // past 2^32: its low 32 bits
+        {12000000, 2116800000u, SampleBytes(4096, 1)},          // below 2^31
+        {12173000, 2147317200u, SampleBytes(170000, 2)},        // read on across 2^31
+        {15000000, 2646000000u, SampleBytes(4096, 3)},          // above it
+        {23300000, 4110120000u, SampleBytes(4096, 4)},          // near 2^32
+        {24400000, 4304160000u - k4GiB, SampleBytes(4096, 5)},  // past 2^32: its low 32 bits
     };
     std::vector<FilePiece> pieces = PiecesOf(marks);
     pieces.push_back({4304160000u, SampleBytes(4096, 6)});  // where the wrapped seek must not go

@@ -58,7 +58,8 @@ TEST(InfoArrays, EveryEntryIsFoundTheLastWithoutParametersToo) {
     for (const Case& c : cases) {
         ASSERT_EQ(c.info.wordCount, c.starts.back() + 5) << c.what << ": the last entry has no parameters";
         for (size_t code = 0; code < c.starts.size(); ++code) {
-            EXPECT_EQ(vek::FindInfoEntry(c.info, int16_t(code)), c.info.words + c.starts[code]) << c.what << " " << code;
+            EXPECT_EQ(vek::FindInfoEntry(c.info, int16_t(code)), c.info.words + c.starts[code])
+                << c.what << " " << code;
             EXPECT_EQ(vek::CodeFromMenuId(c.info, vek::MenuIdOf(c.kind, int16_t(code))), int16_t(code)) << c.what;
         }
         EXPECT_EQ(vek::FindInfoEntry(c.info, int16_t(c.starts.size())), nullptr) << c.what;
