@@ -103,7 +103,6 @@ TEST_F(LongWaveFiles, MemoryModeMeasuresThemAndRefusesACopyItCannotHold) {
         {"the header's 4.2 GB, the file holding more", 4200000000u, k4GiB + 4096, 4200000000u},
         {"the file's 3.5 GB, the header promising 4 GiB", 0xFFFFFFFFu, 3500000000u, 3500000000u},
     };
-    static_assert(sizeof(size_t) >= 4, "the sizes asked fit a 32-bit size");
     for (const Case& c : cases) {
         const std::string path = folder_.Path("long.wav");
         ASSERT_TRUE(WriteSparseWave(path, LongHeader(c.dataSize), c.held, {{k2GiB, SampleBytes(64)}})) << c.what;
