@@ -43,8 +43,9 @@ HostSide::~HostSide() {
     hosts.erase(std::remove(hosts.begin(), hosts.end(), this), hosts.end());
 }
 
-std::vector<uint8_t> HostSide::NewRunObject(size_t size) {
+std::vector<uint8_t> HostSide::NewRunObject(size_t size, const std::vector<uint8_t>& leftover) {
     std::vector<uint8_t> block(std::max(size, sizeof(ObjectHeader)), 0);
+    std::copy_n(leftover.begin(), std::min(leftover.size(), size), block.begin());
     ObjectHeader header{};
     header.runHeader = &run_.header;
     std::memcpy(block.data(), &header, sizeof header);

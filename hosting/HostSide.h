@@ -45,8 +45,10 @@ public:
     // The running application's handle: this host.
     void* application() { return this; }
 
-    // A zeroed run-object block of `size` bytes whose header points here.
-    std::vector<uint8_t> NewRunObject(size_t size);
+    // A run-object block of `size` bytes whose header points here: zeroed, or
+    // holding `leftover`'s bytes, as a host that hands out the last frame's
+    // block again leaves them (its header written anew).
+    std::vector<uint8_t> NewRunObject(size_t size, const std::vector<uint8_t>& leftover = {});
 
     // Parameters for the calls to come: each routine call takes the next,
     // whichever routine asks; none left answers 0.

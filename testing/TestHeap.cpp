@@ -25,7 +25,8 @@ constexpr uint32_t kLiveMark = 0x4845CA9Du;
 constexpr uint32_t kFreedMark = 0xDEADF00Du;
 
 HeapCounts g_totals;
-size_t g_largestSinceWatch = 0;  // the largest block asked for since the newest HeapWatch began
+size_t g_largestSinceWatch = 0;         // the largest block handed out since the newest HeapWatch began
+size_t g_largestRefusedSinceWatch = 0;  // and the largest refused as too large
 uint64_t g_failCountdown = 0;  // allocations left before one fails; 0 none armed
 
 Prefix* PrefixOf(const void* block) {
@@ -67,7 +68,11 @@ constexpr uint64_t kLargestBlock = uint64_t(3) << 30;
 
 // A request that the prefix would carry past the end of size_t cannot be met
 // (on a 32-bit build a size near 4 GB would otherwise wrap to a tiny block).
-bool TooLarge(size_t size) { return size > SIZE_MAX - sizeof(Prefix) || uint64_t(size) >= kLargestBlock; }
+bool TooLarge(size_t size) {
+    const bool tooLarge = size > SIZE_MAX - sizeof(Prefix) || uint64_t(size) >= kLargestBlock;
+    if (tooLarge && size > g_largestRefusedSinceWatch) g_largestRefusedSinceWatch = size;
+    return tooLarge;
+}
 
 void* Take(size_t size, bool zeroed) {
     if (FailsNow() || TooLarge(size)) return nullptr;
@@ -86,7 +91,10 @@ HeapCounts HeapTotals() { return g_totals; }
 
 size_t HeapBlockSize(const void* block) { return block == nullptr ? 0 : PrefixOf(block)->size; }
 
-HeapWatch::HeapWatch() : start_(g_totals) { g_largestSinceWatch = 0; }
+HeapWatch::HeapWatch() : start_(g_totals) {
+    g_largestSinceWatch = 0;
+    g_largestRefusedSinceWatch = 0;
+}
 
 HeapCounts HeapWatch::Now() const {
     HeapCounts now = g_totals;
@@ -97,6 +105,7 @@ HeapCounts HeapWatch::Now() const {
     now.liveBytes -= start_.liveBytes;
     now.liveBlocks -= start_.liveBlocks;
     now.largest = g_largestSinceWatch;
+    now.largestRefused = g_largestRefusedSinceWatch;
     return now;
 }
 

@@ -14,7 +14,8 @@ struct HeapCounts {
     uint64_t allocations = 0;  // blocks handed out; a Resize counts as a new block
     uint64_t frees = 0;        // blocks given back; a Resize counts as giving back the old one
     uint64_t failures = 0;     // allocations made to fail
-    size_t largest = 0;        // the largest block asked for
+    size_t largest = 0;        // the largest block handed out
+    size_t largestRefused = 0;  // the largest block refused as more than any 32-bit process holds
     size_t liveBytes = 0;      // bytes in blocks not given back
     size_t liveBlocks = 0;
     uint64_t deepCuts = 0;     // Resizes that left a block less than half its size (a heap may keep the rest's address space)
@@ -30,7 +31,8 @@ class HeapWatch {
 public:
     HeapWatch();
     // Allocations, frees and failures since; live bytes and blocks added
-    // since; the largest block asked for since the newest watch began.
+    // since; the largest block handed out, and refused, since the newest
+    // watch began.
     HeapCounts Now() const;
     int64_t Outstanding() const { const HeapCounts c = Now(); return int64_t(c.allocations) - int64_t(c.frees); }
 

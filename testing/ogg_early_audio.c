@@ -6,8 +6,11 @@
  *
  *   ogg-early-audio [MODE] IN.ogg OUT.ogg
  *
- * MODE picks a damaged variant for the bad-input tests:
+ * MODE picks the layout, or a damaged variant for the bad-input tests:
  *   --early              the old encoders' layout (the default)
+ *   --continued          the codebook page ends with the beginning of the first
+ *                        audio packet, which the next page continues; no audio
+ *                        packet ends on the codebook page
  *   --audio-in-headers   an audio packet between the comment and the codebook
  *                        header (the headers are then never complete)
  *   --header-granule     correct framing, but the codebook page carries a
@@ -18,7 +21,11 @@
  *
  * Granule positions are computed from the block sizes, as the encoder does:
  * the first audio packet ends at 0, each next one (previous + this) / 4
- * later, the last at the input's final granule position (the end trim). */
+ * later, the last at the input's final granule position (the end trim).
+ *
+ * Only the beginning of a packet of more than 255 bytes can end a page (its
+ * lacing values all 255); for --continued a first audio packet shorter than
+ * that gets zero bytes after its end, which a Vorbis decoder never reads. */
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
 
@@ -26,7 +33,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-enum mode { EARLY, AUDIO_IN_HEADERS, HEADER_GRANULE, BACKWARDS };
+enum mode { EARLY, CONTINUED, AUDIO_IN_HEADERS, HEADER_GRANULE, BACKWARDS };
 
 /* Audio packets put on the codebook page. */
 #define EARLY_PACKETS 6
@@ -46,6 +53,57 @@ static void write_page(FILE *out, const ogg_page *page) {
     if (fwrite(page->header, 1, (size_t)page->header_len, out) != (size_t)page->header_len ||
         fwrite(page->body, 1, (size_t)page->body_len, out) != (size_t)page->body_len)
         die("cannot write the output");
+}
+
+/* A piece of a packet on a page written by hand: a whole packet, the
+ * beginning of one that the next page continues (a multiple of 255 bytes), or
+ * the rest of one that the page before began. */
+struct piece {
+    const unsigned char* data;
+    long bytes;
+    int ends;
+};
+
+/* Writes a page as libogg would, but ending where the caller says: libogg's
+ * own pages end inside a packet only when they run out of lacing values. */
+static void write_page_by_hand(FILE* out, long serial, long sequence, int continued, ogg_int64_t granule,
+                               const struct piece* pieces, int count) {
+    unsigned char header[27 + 255];
+    long body_bytes = 0;
+    int segments = 0;
+    for (int i = 0; i < count; i++) {
+        long left = pieces[i].bytes;
+        for (; left >= 255; left -= 255) {
+            if (segments == 255) die("a page by hand holds too much");
+            header[27 + segments++] = 255;
+        }
+        if (pieces[i].ends) {
+            if (segments == 255) die("a page by hand holds too much");
+            header[27 + segments++] = (unsigned char)left;
+        } else if (left != 0) {
+            die("a packet's beginning on a page is a multiple of 255 bytes");
+        }
+        body_bytes += pieces[i].bytes;
+    }
+    unsigned char* body = malloc((size_t)body_bytes);
+    if (body == NULL) die("out of memory");
+    long at = 0;
+    for (int i = 0; i < count; i++) {
+        memcpy(body + at, pieces[i].data, (size_t)pieces[i].bytes);
+        at += pieces[i].bytes;
+    }
+    memcpy(header, "OggS", 4);
+    header[4] = 0;
+    header[5] = continued ? 1 : 0;
+    for (int i = 0; i < 8; i++) header[6 + i] = (unsigned char)((granule >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; i++) header[14 + i] = (unsigned char)((serial >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; i++) header[18 + i] = (unsigned char)((sequence >> (8 * i)) & 0xff);
+    memset(header + 22, 0, 4);
+    header[26] = (unsigned char)segments;
+    ogg_page page = {header, 27 + segments, body, body_bytes};
+    ogg_page_checksum_set(&page);
+    write_page(out, &page);
+    free(body);
 }
 
 /* Puts one packet into the stream; the caller decides where pages end. */
@@ -79,13 +137,17 @@ int main(int argc, char **argv) {
     if (argc == 4) {
         const char *m = argv[1];
         if (strcmp(m, "--early") == 0) mode = EARLY;
+        else if (strcmp(m, "--continued") == 0)
+            mode = CONTINUED;
         else if (strcmp(m, "--audio-in-headers") == 0) mode = AUDIO_IN_HEADERS;
         else if (strcmp(m, "--header-granule") == 0) mode = HEADER_GRANULE;
         else if (strcmp(m, "--backwards") == 0) mode = BACKWARDS;
         else die("unknown mode");
         arg = 2;
     } else if (argc != 3) {
-        fprintf(stderr, "usage: ogg-early-audio [--early|--audio-in-headers|--header-granule|--backwards] IN OUT\n");
+        fprintf(
+            stderr,
+            "usage: ogg-early-audio [--early|--continued|--audio-in-headers|--header-granule|--backwards] IN OUT\n");
         return 2;
     }
     FILE *in = fopen(argv[arg], "rb");
@@ -173,6 +235,29 @@ int main(int argc, char **argv) {
         put(&os, &packets[2], 3, 0, 0);
         next = 4;
         flush_one_page(&os, out, 0, 0);
+    } else if (mode == CONTINUED) {
+        /* The codebook page: the two headers and the first 255 bytes of the
+         * first audio packet; its granule position is the headers' (no audio
+         * packet ends on it). The next page ends that packet and the other
+         * early ones. */
+        struct packet* first = &packets[3];
+        if (first->bytes <= 255) {
+            unsigned char* padded = calloc(256, 1);
+            if (padded == NULL) die("out of memory");
+            memcpy(padded, first->data, (size_t)first->bytes);
+            free(first->data);
+            first->data = padded;
+            first->bytes = 256;
+        }
+        const struct piece headers[] = {
+            {packets[1].data, packets[1].bytes, 1}, {packets[2].data, packets[2].bytes, 1}, {first->data, 255, 0}};
+        write_page_by_hand(out, serial, 1, 0, 0, headers, 3);
+        struct piece rest[EARLY_PACKETS];
+        rest[0] = (struct piece){first->data + 255, first->bytes - 255, 1};
+        for (next = 4; next < 3 + EARLY_PACKETS; next++)
+            rest[next - 3] = (struct piece){packets[next].data, packets[next].bytes, 1};
+        write_page_by_hand(out, serial, 2, 1, packets[next - 1].granule, rest, EARLY_PACKETS);
+        os.pageno = 3; /* libogg writes the pages after these */
     } else if (mode == HEADER_GRANULE) {
         put(&os, &packets[1], 1, 0, 0);
         put(&os, &packets[2], 2, 0, 0);

@@ -97,7 +97,8 @@ add game.ogg oggdec lossy "a game's Ogg Vorbis file, unchanged"
 # Ogg Vorbis as encoders of libVorbis 1.0's time paged it: the first audio
 # packets on the page of the codebook header (testing/ogg_early_audio.c
 # re-pages oggenc's packets with libogg). oggdec drops those packets as
-# libsndfile did; ffmpeg decodes them. With them, a codebook page with a
+# libsndfile did; ffmpeg decodes them. With them, a codebook page that ends
+# with the beginning of the first audio packet, a codebook page with a
 # granule position of its own, and a page whose granule position goes
 # backwards; a file with an audio packet among its headers is refused
 # (early-audio-in-headers.ogg, outside the table).
@@ -105,6 +106,8 @@ cc -std=c99 -O2 -o "$work/ogg-early-audio" "$here/ogg_early_audio.c" -lvorbis -l
 oggenc -Q -q 4 "$src/stereo48.wav" -o "$work/framed.ogg"
 "$work/ogg-early-audio" --early "$work/framed.ogg" "$work/early-audio.ogg"
 add early-audio.ogg ffmpeg lossy "audio packets on the last header page (libVorbis 1.0's encoders)"
+"$work/ogg-early-audio" --continued "$work/framed.ogg" "$work/early-audio-continued.ogg"
+add early-audio-continued.ogg ffmpeg lossy "the last header page ends with the beginning of an audio packet"
 "$work/ogg-early-audio" --header-granule "$work/framed.ogg" "$work/early-audio-header-granule.ogg"
 add early-audio-header-granule.ogg ffmpeg lossy "a codebook page with a non-zero granule position"
 "$work/ogg-early-audio" --backwards "$work/framed.ogg" "$work/early-audio-backwards.ogg"

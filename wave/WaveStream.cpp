@@ -1,17 +1,18 @@
 #include "wave/WaveStream.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "engineer/AudioCore.h"
 #include "engineer/EngineerFactory.h"
 #include "engineer/StreamBlocks.h"
+#include "engineer/StreamStatus.h"
 #include "framework/RunData.h"
 #include "kit/MemorySource.h"
-#include "engineer/StreamStatus.h"
 #include "platform/FileKinds.h"
+#include "platform/FilePositions.h"
 #include "platform/Heap.h"
 
 namespace vek {
@@ -59,26 +60,19 @@ void FreeMemoryCopy(WaveStream& wave) {
 
 bool FitsPathField(const char* path) { return path != nullptr && std::strlen(path) < kTextFieldSize; }
 
-// Moves to a byte of the sample data. Offsets that a long cannot reach lie
-// past the end of any file the C library can read, so they go to the end.
+// Moves to a byte of the sample data; past the end of the file reading
+// gives nothing.
 void MoveFileToDataByte(std::FILE* file, uint32_t offset) {
-    const uint64_t target = kWaveHeaderSize + uint64_t(offset);
-    if (target <= uint64_t(LONG_MAX))
-        std::fseek(file, long(target), SEEK_SET);
-    else
-        std::fseek(file, 0, SEEK_END);
+    platform::SeekFileTo(file, kWaveHeaderSize + uint64_t(offset));
 }
 
 // What the file really holds after the header, so that a header promising
-// more data than the file has cannot make us allocate it. Leaves the file at
-// the start of the data. A file longer than a long can count holds at least
-// as much as a long can count; one that cannot be measured gives nothing.
+// more data than the file has cannot make us allocate it; counted as far as
+// a data size can count. One that cannot be measured gives nothing.
 uint32_t BytesAfterHeader(std::FILE* file) {
-    if (std::fseek(file, 0, SEEK_END) != 0) return 0;
-    const long end = std::ftell(file);
-    if (std::fseek(file, long(kWaveHeaderSize), SEEK_SET) != 0) return 0;
-    const long measurable = end < 0 ? LONG_MAX : end;
-    return measurable > long(kWaveHeaderSize) ? uint32_t(measurable - long(kWaveHeaderSize)) : 0;
+    const int64_t length = platform::FileLength(file);
+    if (length <= int64_t(kWaveHeaderSize)) return 0;
+    return uint32_t(std::min<int64_t>(length - int64_t(kWaveHeaderSize), UINT32_MAX));
 }
 
 bool ReadValidHeader(WaveStream& wave) {

@@ -3,6 +3,7 @@
 // hashed offsets), and every search would come back empty.
 #include "platform/Platform.h"
 #include "platform/FileKinds.h"
+#include "platform/FilePositions.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 
 namespace vek::platform {
 
@@ -64,6 +66,18 @@ bool RenameOver(const std::string& from, const std::string& to) { return std::re
 bool IsFolder(std::FILE* file) {
     struct stat info;
     return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+static_assert(sizeof(off_t) == 8, "the build's _FILE_OFFSET_BITS=64 gives the file interfaces 64-bit offsets");
+
+bool SeekFileTo(std::FILE* file, uint64_t offset) {
+    if (offset > uint64_t(INT64_MAX)) return false;
+    return fseeko(file, off_t(offset), SEEK_SET) == 0;
+}
+
+int64_t FileLength(std::FILE* file) {
+    struct stat info;
+    return fstat(fileno(file), &info) == 0 ? int64_t(info.st_size) : -1;
 }
 
 bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }

@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 #include "platform/FileKinds.h"
+#include "platform/FilePositions.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -7,6 +8,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace vek::platform {
 
@@ -67,6 +69,16 @@ bool RenameOver(const std::string& from, const std::string& to) {
 bool IsFolder(std::FILE* file) {
     struct _stat info;
     return _fstat(_fileno(file), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFDIR;
+}
+
+bool SeekFileTo(std::FILE* file, uint64_t offset) {
+    if (offset > uint64_t(INT64_MAX)) return false;
+    return _fseeki64(file, static_cast<int64_t>(offset), SEEK_SET) == 0;
+}
+
+int64_t FileLength(std::FILE* file) {
+    const __int64 length = _filelengthi64(_fileno(file));
+    return length < 0 ? -1 : int64_t(length);
 }
 
 bool IsTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }

@@ -67,9 +67,9 @@ bool WriteFlacAnnouncing(const std::string& path, int channels, int64_t realFram
 
 // ---- the run object ----
 
-RunObject::RunObject(bool startApp, bool adopt) {
+RunObject::RunObject(bool startApp, bool adopt, const std::vector<uint8_t>& leftover) {
     if (startApp) StartApp(host.services(), host.application());
-    block_ = host.NewRunObject(sizeof(RunData));
+    block_ = host.NewRunObject(sizeof(RunData), leftover);
     EditData edit{};
     std::strcpy(edit.extensions[0], "wav");
     std::strcpy(edit.extensions[1], "aiff");

@@ -47,16 +47,18 @@ void WriteText(const std::string& path, const std::string& text);
 bool WriteFlacAnnouncing(const std::string& path, int channels, int64_t realFrames, uint64_t announcedFrames);
 
 // A run object of this engineer made through the exports, with StartApp
-// before it, and a core that has found it (unless told not to).
+// before it, and a core that has found it (unless told not to), in a block
+// the host hands out zeroed or with a former object's bytes left in it.
 class RunObject {
 public:
-    explicit RunObject(bool startApp = true, bool adopt = true);
+    explicit RunObject(bool startApp = true, bool adopt = true, const std::vector<uint8_t>& leftover = {});
     ~RunObject();
     RunObject(const RunObject&) = delete;
     RunObject& operator=(const RunObject&) = delete;
 
     RunData* data() { return reinterpret_cast<RunData*>(block_.data()); }
     vek::SoundCache* cache() { return data()->soundCache; }
+    const std::vector<uint8_t>& block() const { return block_; }
 
     vek::testing::HostStandIn host;
     vek::testing::CoreStandIn core;

@@ -260,22 +260,30 @@ TEST(LastDeckExpression, NeedsVersion112) {
 
 // Before the core has found the object, or in an application that never ran
 // StartApp, the actions and the expression do nothing (and the expression
-// answers -1).
+// answers -1). A host may hand out the last frame's block as that frame left
+// it, with the core that had found that object still named in it: the new
+// object calls no core until its own core finds it.
 TEST(NotReady, ActionsAndExpressionDoNothing) {
     struct Case {
         const char* name;
         bool startApp;
         bool adopt;
+        bool reusedBlock;
     };
-    const Case cases[] = {{"no core yet", true, false}, {"no cache", false, true}, {"neither", false, false}};
+    const Case cases[] = {{"no core yet", true, false, false},
+                          {"no cache", false, true, false},
+                          {"neither", false, false, false},
+                          {"no core yet, in the last frame's block", true, false, true}};
     for (const Case& c : cases) {
-        RunObject run(c.startApp, c.adopt);
+        RunObject lastFrame;  // found by its core
+        RunObject run(c.startApp, c.adopt, c.reusedBlock ? lastFrame.block() : std::vector<uint8_t>());
         for (int code : {0, 1, 2, 3, 4, 5, 9, 10, 11, 12}) {
             for (int i = 0; i < 5; ++i) run.host.QueueText("x");
             EXPECT_EQ(RunAction(run, code), 0);
         }
         EXPECT_EQ(LastDeck(run, "x"), -1) << c.name;
         EXPECT_TRUE(run.core.events().empty()) << c.name;
+        EXPECT_TRUE(lastFrame.core.events().empty()) << c.name << ": the last frame's core was called";
         EXPECT_EQ(run.host.fetchLog(), std::vector<std::string>{"first 1 77"}) << c.name;
     }
 }

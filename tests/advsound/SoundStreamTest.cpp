@@ -9,12 +9,13 @@
 #include <functional>
 
 #include "Fixtures.h"
-#include "testing/MemoryStreams.h"
 #include "advsound/SoundCache.h"
 #include "advsound/SoundStream.h"
 #include "engineer/EngineerFactory.h"
 #include "engineer/StreamStatus.h"
 #include "testing/CodecFixtures.h"
+#include "testing/MemoryStreams.h"
+#include "testing/SparseFiles.h"
 #include "testing/TestHeap.h"
 
 namespace {
@@ -497,6 +498,47 @@ TEST(DiskOpen, LengthOfAFileBeyond4GiBOfSamples) {
     ASSERT_NE(stream, nullptr);
     ASSERT_EQ(stream->open(stream), 0);
     EXPECT_EQ(stream->lengthMs, 48695774);  // 2^31 frames at 44100 Hz
+    stream->release(stream);
+}
+
+// A 16-bit stereo wave of 4.2 GB in a file of more than 4 GiB (sparse): a
+// seek from disk lands on its frame wherever it lies, past 2^31 and near 2^32
+// bytes of PCM alike, and one past the last frame is dropped, the stream
+// reading on where it was.
+TEST(DiskSeek, LandsOnItsFrameAnywhereInAFileOfMoreThan4GiB) {
+    vek::testing::ScratchFolder dir;
+    const std::string path = dir.Path("ambient.wav");
+    vek::testing::WaveHeaderFields header = vek::testing::PcmHeader(2, 44100, 16);
+    header.dataSize = 4200000000u;
+    header.riffSize = header.dataSize + 36;
+    struct Mark {
+        int32_t seekMs;
+        uint64_t byte;  // in the PCM: 4 bytes a frame
+        std::vector<uint8_t> bytes;
+    };
+    const Mark marks[] = {
+        {12000000, 2116800000u, vek::testing::SampleBytes(4096, 1)},  // below 2^31
+        {15000000, 2646000000u, vek::testing::SampleBytes(4096, 2)},  // above it
+        {23300000, 4110120000u, vek::testing::SampleBytes(8192, 3)},  // near 2^32
+    };
+    std::vector<vek::testing::FilePiece> pieces;
+    for (const Mark& mark : marks) pieces.push_back({mark.byte, mark.bytes});
+    ASSERT_TRUE(vek::testing::WriteSparseWave(path, header, (uint64_t(1) << 32) + (uint64_t(16) << 20), pieces));
+
+    FileBench files(false);
+    StreamRecord* stream = files.Make(path);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(stream->open(stream), 0);
+    EXPECT_EQ(stream->lengthMs, 23809523);
+    for (const Mark& mark : marks) {
+        EXPECT_EQ(stream->seek(stream, mark.seekMs), 0);
+        EXPECT_EQ(ReadBytes(stream, 4096), std::vector<uint8_t>(mark.bytes.begin(), mark.bytes.begin() + 4096))
+            << mark.seekMs << " ms";
+    }
+    EXPECT_EQ(stream->seek(stream, 24400000), 0);  // frame 1,076,040,000 of 1,050,000,000
+    const std::vector<uint8_t>& last = marks[2].bytes;
+    EXPECT_EQ(ReadBytes(stream, 4096), std::vector<uint8_t>(last.begin() + 4096, last.end()));
+    EXPECT_EQ(stream->ended, 0);
     stream->release(stream);
 }
 

@@ -79,15 +79,16 @@ TEST(WorldSounds, PlayAsAnotherDecoderDecodesThem) {
 }
 
 // Ogg Vorbis files whose first audio packets share the page of the last
-// header (testing/ogg_early_audio.c): played from a file with one more pass,
-// as the core loops a deck, and played twice from the cache, the second pass
-// is the first again with no gap: a seek to the start must read that page's
-// audio once more, and a cached sound must have kept it.
+// header, or whose last header page ends with the beginning of the first
+// audio packet (testing/ogg_early_audio.c): played from a file with one more
+// pass, as the core loops a deck, and played twice from the cache, the
+// second pass is the first again with no gap: a seek to the start must read
+// that page's audio once more, and a cached sound must have kept it.
 TEST(WorldSounds, AudioOnTheLastHeaderPageLoopsWithoutAGap) {
     const char* given = std::getenv("VEK_WORLD_SOUNDS");
     ASSERT_TRUE(given != nullptr && *given != '\0');
     const std::string folder = given;
-    for (const char* file : {"early-audio.ogg", "early-audio-backwards.ogg"}) {
+    for (const char* file : {"early-audio.ogg", "early-audio-continued.ogg", "early-audio-backwards.ogg"}) {
         const std::string path = folder + "/" + file;
         std::vector<int16_t> twice = vek::testing::SamplesOfBytes(vek::testing::ReadFileBytes(path + ".pcm"));
         ASSERT_FALSE(twice.empty()) << file;

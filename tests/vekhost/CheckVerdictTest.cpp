@@ -250,7 +250,7 @@ TEST(CheckVerdict, ANameThatDidNotArriveWholeIsNotHandedToTheEngineers) {
 
 // The verdict from what check learnt, for the cases the two engineers as
 // they start do not show: a mode of caching, an engineer without the masked
-// cache action, an extension in capitals.
+// cache action, an extension in capitals, a third engineer.
 TEST(CheckVerdict, VerdictOnEveryCase) {
     using vekhost::commands::EngineerOnFile;
     using vekhost::commands::kNoEngineer;
@@ -260,6 +260,9 @@ TEST(CheckVerdict, VerdictOnEveryCase) {
     const EngineerOnFile plays{"Player", true, true, false, false, ""};
     const EngineerOnFile playsOff{"Player", true, false, false, false, ""};
     const EngineerOnFile playsOn{"Player", false, true, true, true, "mod"};
+    const EngineerOnFile playsOnAlone{"OnAlone", false, true, false, false, ""};
+    const EngineerOnFile playsOffAlone{"OffAlone", true, false, false, false, ""};
+    const EngineerOnFile playsAlways{"Always", true, true, false, false, ""};
     struct Case {
         const char* what;
         std::string extension;
@@ -270,23 +273,74 @@ TEST(CheckVerdict, VerdictOnEveryCase) {
     };
     const std::vector<Case> cases = {
         {"picked, plays", "wav", 1, {refuses, plays}, true, "the game plays it through Player"},
-        {"picked, plays with caching off alone", "wav", 0, {playsOff, plays}, false,
+        {"picked, plays with caching off alone",
+         "wav",
+         0,
+         {playsOff, plays},
+         false,
          "the game plays it through Player only with caching off"},
-        {"picked, plays with caching on alone", "wav", 0, {playsOn}, false,
+        {"picked, plays with caching on alone",
+         "wav",
+         0,
+         {playsOn},
+         false,
          "the game plays it through Player only with caching on"},
-        {"picked refuses, the other lacks the extension and the masked action", "wav", 0, {refuses, plays}, false,
+        {"picked refuses, the other lacks the extension and the masked action",
+         "wav",
+         0,
+         {refuses, plays},
+         false,
          "the game gives it to Refuser, which refuses it; Player plays it: take \".wav\" from Refuser's file types "
-         "and add it to Player's" + fileTypes},
-        {"picked refuses, the other plays with caching on alone", "wav", 0, {refuses, playsOn}, false,
+         "and add it to Player's" +
+             fileTypes},
+        {"picked refuses, the other plays with caching on alone",
+         "wav",
+         0,
+         {refuses, playsOn},
+         false,
          "the game gives it to Refuser, which refuses it; Player plays it with caching on: take \".wav\" from "
-         "Refuser's file types" + fileTypes +
-             ", or cache it with Player's \"Add Sound to Cache (masked extension)\" and the mask \"mod\""},
-        {"nobody has it, in capitals", "OGG", kNoEngineer, {refuses, plays}, false,
+         "Refuser's file types" +
+             fileTypes + ", or cache it with Player's \"Add Sound to Cache (masked extension)\" and the mask \"mod\""},
+        {"nobody has it, in capitals",
+         "OGG",
+         kNoEngineer,
+         {refuses, plays},
+         false,
          "no engineer has \".ogg\" among its file types; Player plays it: add \".ogg\" to Player's file types" +
              fileTypes},
-        {"no extension, no masked action", "", kNoEngineer, {plays}, false,
+        {"no extension, no masked action",
+         "",
+         kNoEngineer,
+         {plays},
+         false,
          "the game gives it to no engineer; Player plays it: its name has no extension; give it one of Player's "
          "file types"},
+        // Three engineers: of the two that play what the picked one refuses,
+        // the advice names the one that plays it whatever the caching, listed
+        // before the other or after it.
+        {"picked refuses, one plays with caching on alone, then one always",
+         "wav",
+         0,
+         {refuses, playsOnAlone, playsAlways},
+         false,
+         "the game gives it to Refuser, which refuses it; Always plays it: take \".wav\" from Refuser's file types "
+         "and add it to Always's" +
+             fileTypes},
+        {"picked refuses, one always, then one with caching on alone",
+         "wav",
+         2,
+         {playsAlways, playsOnAlone, refuses},
+         false,
+         "the game gives it to Refuser, which refuses it; Always plays it: take \".wav\" from Refuser's file types "
+         "and add it to Always's" +
+             fileTypes},
+        {"nobody has it, one plays with caching off alone, then one always",
+         "ogg",
+         kNoEngineer,
+         {refuses, playsOffAlone, playsAlways},
+         false,
+         "no engineer has \".ogg\" among its file types; Always plays it: add \".ogg\" to Always's file types" +
+             fileTypes},
         {"nobody plays it", "wav", 0, {refuses, refuses}, false, "no engineer plays it"},
         {"no engineer at all", "wav", kNoEngineer, {}, false, "no engineer plays it"},
     };

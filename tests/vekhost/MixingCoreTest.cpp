@@ -15,6 +15,7 @@
 #include "testing/MemoryStreams.h"
 #include "testing/PcmBytes.h"
 #include "tools/vekhost/mixing/DeckVoice.h"
+#include "tools/vekhost/mixing/MixKernels.h"
 #include "tools/vekhost/mixing/MixingCore.h"
 
 namespace {
@@ -89,6 +90,37 @@ struct WidthInUse {
     ~WidthInUse() { vek::platform::LimitVectorPath(VectorPath::Avx2); }
     testing::ScopedTrace trace;
 };
+
+// Each limit puts its own loops to work, and no other path's: for each
+// path the processor has, a deck of 16-bit frames at the output's rate (one
+// frame for one) and one at a rate that needs interpolation are mixed by
+// that path's loops alone. Were the limit not to limit, every test that
+// runs the mixer on each path would run the widest path each time.
+TEST(MixingCore, EachVectorPathLimitRunsThatPathsLoops) {
+    const auto runs = [] {
+        std::vector<uint64_t> counts;
+        for (VectorPath path : {VectorPath::Reference, VectorPath::Sse2, VectorPath::Avx2})
+            counts.push_back(vekhost::LoopRunsOn(path));
+        return counts;
+    };
+    for (VectorPath wide : VectorWidths())
+        for (float frequency : {1.0f, 1.37f}) {
+            const WidthInUse width(wide);
+            MemoryStreams streams;
+            MemoryStream& source = streams.Add(44100, 16, 2, Constant16(4000, 2 * 3000));
+            MixingCore core(1);
+            ASSERT_EQ(Play(core, &source.record, 1.0f, 0.0f, frequency), 0);
+            const std::vector<uint64_t> before = runs();
+            Render(core, 1000);
+            const std::vector<uint64_t> after = runs();
+            for (int path = 0; path < 3; ++path) {
+                if (path == int(wide))
+                    EXPECT_GT(after[path], before[path]) << "frequency " << frequency << ": its own loops ran";
+                else
+                    EXPECT_EQ(after[path], before[path]) << "frequency " << frequency << ": path " << path << " ran";
+            }
+        }
+}
 
 // The logged calls that went wrong.
 std::vector<vekhost::CoreEvent> Errors(const MixingCore& core) {

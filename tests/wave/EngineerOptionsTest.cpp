@@ -167,6 +167,27 @@ TEST(WaveOptions, SetEngineerFiletypesBeforeTheCoreFoundTheObjectDoesNothing) {
     EXPECT_EQ(block, untouched);
 }
 
+// Nor in a block that the host hands out again as the last frame left it,
+// where the core that found that frame's object is still named: the new
+// object reaches no core until its own core finds it.
+TEST(WaveOptions, AReusedBlockCarriesNoCoreIntoTheNewObject) {
+    WaveRunObject lastFrame;
+    lastFrame.Create(0);
+    ASSERT_EQ(lastFrame.object()->contract.core, &lastFrame.core_);
+    lastFrame.core_.ClearEvents();
+
+    HostStandIn host;
+    std::vector<uint8_t> block = host.NewRunObject(sizeof(RunData), lastFrame.block_);
+    auto* object = reinterpret_cast<RunData*>(block.data());
+    EditData edit{};
+    ASSERT_EQ(CreateRunObject(object, &edit, 0), 0);
+    EXPECT_EQ(object->contract.core, nullptr);
+    EXPECT_EQ(RunAction(kSetFiletypes, object, ".it .xm"), 0);
+    EXPECT_TRUE(lastFrame.core_.events().empty()) << "the last frame's core was called";
+    DestroyRunObject(object, 0);
+    std::free(object->contract.engineer);
+}
+
 TEST_F(WaveObject, StoredEntriesReachTheCoreAsTheyStand) {
     Create(0, {".wav", "w v", "abcdefghijkl"});
     const std::vector<std::string> expected = {"AddEngineerExtension .wav", "AddEngineerExtension w v",

@@ -1,9 +1,11 @@
-// The Wave engineer's registrations and the framework's growable array.
+// The Wave engineer's registrations, the lookups in the InfoArrays the
+// registry builds, and the framework's growable array.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "framework/Module.h"
+#include "framework/Registry.h"
 #include "kit/GrowArray.h"
 
 namespace {
@@ -20,6 +22,51 @@ TEST(WaveRegistry, ThreeActionsNoConditionsNoExpressions) {
     EXPECT_EQ(registry.expressions.handlers[0], nullptr);
     EXPECT_EQ(registry.expressions.info.wordCount, 0u);
     EXPECT_EQ(registry.actions.handlers[3], nullptr);
+}
+
+// Every entry of a kind is found by its code and by its menu ID, the last
+// one too when it has no parameters and so ends the array five words after
+// it starts: the Wave engineer's Disable Caching, and in a registry built
+// from rows of each kind, a kind whose only entry has none.
+TEST(InfoArrays, EveryEntryIsFoundTheLastWithoutParametersToo) {
+    using vek::AceKind;
+    const vek::AceText rows[] = {
+        {AceKind::Action, 0, "a %0 %1", nullptr, {2, {{vek::kParamText, "t"}, {vek::kParamInteger, "n"}}}},
+        {AceKind::Action, 1, "b", nullptr, {0, {}}},
+        {AceKind::Action, 2, "c", nullptr, {0, {}}},
+        {AceKind::Condition, 0, "d %0", nullptr, {1, {{vek::kParamText, "t"}}}},
+        {AceKind::Condition, 1, "e", nullptr, {0, {}}},
+        {AceKind::Expression, 0, "f(", nullptr, {0, {}}},
+    };
+    std::vector<vek::AceRegistration> registrations;
+    for (const vek::AceText& row : rows) registrations.push_back({&row, nullptr, nullptr, nullptr, nullptr, 0});
+    vek::Registry built;
+    ASSERT_TRUE(vek::Register(built, registrations.data(), registrations.size()) && vek::BuildTables(built));
+
+    struct Case {
+        const char* what;
+        AceKind kind;
+        const vek::InfoArray& info;
+        std::vector<size_t> starts;  // word 0 of each entry, in code order
+    };
+    const Case cases[] = {
+        {"the Wave engineer's actions", AceKind::Action, vek::ModuleRegistry().actions.info, {0, 7, 12}},
+        {"actions", AceKind::Action, built.actions.info, {0, 9, 14}},
+        {"conditions", AceKind::Condition, built.conditions.info, {0, 7}},
+        {"expressions", AceKind::Expression, built.expressions.info, {0}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.info.wordCount, c.starts.back() + 5) << c.what << ": the last entry has no parameters";
+        for (size_t code = 0; code < c.starts.size(); ++code) {
+            EXPECT_EQ(vek::FindInfoEntry(c.info, int16_t(code)), c.info.words + c.starts[code])
+                << c.what << " " << code;
+            EXPECT_EQ(vek::CodeFromMenuId(c.info, vek::MenuIdOf(c.kind, int16_t(code))), int16_t(code)) << c.what;
+        }
+        EXPECT_EQ(vek::FindInfoEntry(c.info, int16_t(c.starts.size())), nullptr) << c.what;
+        EXPECT_EQ(vek::CodeFromMenuId(c.info, vek::MenuIdOf(c.kind, int16_t(c.starts.size()))), -1) << c.what;
+    }
+    vek::ReleaseTables(built);
+    vek::ReleaseRecords(built);
 }
 
 TEST(GrowArray, StartsWithRoomForThreeAndGrowsToThreeTimesLengthPlusOne) {

@@ -1,6 +1,7 @@
 #include "tools/vekhost/commands/RenderSummary.h"
 
 #include <cmath>
+#include <string>
 
 #include "platform/Console.h"
 
@@ -14,6 +15,16 @@ std::string PeakText(float peak) {
     std::snprintf(text, sizeof text, "%.1f dBFS (%.0f of 32767)", 20.0 * std::log10(double(peak) / 32768.0),
                   double(peak));
     return text;
+}
+
+// Which vector loops mixed the decks (platform/Processor.h: VEK_VECTOR_PATH
+// keeps them to the reference or the SSE2 loops).
+std::string LoopsText(const MixStats& stats) {
+    static const char* const kNames[] = {"reference", "SSE2", "AVX2"};
+    std::string text;
+    for (int path = 0; path < 3; ++path)
+        if (stats.loopRuns[path] != 0) text += (text.empty() ? "the " : " and the ") + std::string(kNames[path]);
+    return text.empty() ? "the loops every path shares" : text + " loops";
 }
 
 }  // namespace
@@ -34,6 +45,7 @@ void PrintSummary(std::FILE* out, const RenderArgs& args, const RenderOutcome& o
                  stats.mostAtOnce, stats.playsStarted, stats.playsStarted == 1 ? "" : "s");
     vek::platform::PrintText(out, "  peak level:       %s\n", PeakText(stats.peak).c_str());
     vek::platform::PrintText(out, "  clipped samples:  %llu\n", static_cast<unsigned long long>(stats.clippedSamples));
+    vek::platform::PrintText(out, "  mixed by:         %s\n", LoopsText(stats).c_str());
     if (outcome.errors.empty()) {
         vek::platform::PrintText(out, "  errors reported:  none\n");
     } else {

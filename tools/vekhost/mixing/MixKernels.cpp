@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/Processor.h"
@@ -14,6 +15,12 @@ using vek::platform::VectorPath;
 namespace {
 
 constexpr float kFractionScale = 1.0f / 4294967296.0f;
+
+// Runs mixed by each path's loops, counted inside the loops themselves, so
+// that the count says which loop ran whatever chose it.
+std::atomic<uint64_t> g_loopRuns[3];
+
+void CountRunOn(VectorPath path) { g_loopRuns[int(path)].fetch_add(1, std::memory_order_relaxed); }
 
 // A step or a start between frames needs the interpolation.
 bool Interpolates(uint64_t offset, uint64_t step) { return uint32_t(step) != 0 || uint32_t(offset) != 0; }
@@ -50,6 +57,7 @@ inline void MixRest16(const uint8_t* __restrict bytes, size_t from, size_t frame
 // and add, so the sums are the same to the bit.
 template <bool kStereo>
 void MixContiguous16(const uint8_t* __restrict bytes, size_t frames, float* __restrict mix, DeckGains gains) {
+    CountRunOn(VectorPath::Sse2);
     const __m128 gain = _mm_setr_ps(gains.left, gains.right, gains.left, gains.right);
     const auto addTo = [&](float* at, __m128 values) {
         _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), _mm_mul_ps(values, gain)));
@@ -123,6 +131,7 @@ void MixStepping(Samples data, uint64_t position, uint64_t step, size_t frames, 
 template <bool kStereo>
 __attribute__((target("avx2"))) void MixContiguous16Wide(const uint8_t* __restrict bytes, size_t frames,
                                                          float* __restrict mix, DeckGains gains) {
+    CountRunOn(VectorPath::Avx2);
     const __m256 gain = _mm256_setr_ps(gains.left, gains.right, gains.left, gains.right, gains.left, gains.right,
                                        gains.left, gains.right);
     size_t i = 0;
@@ -245,6 +254,7 @@ __attribute__((always_inline)) inline void MixInterpolatedIn(Samples data, uint6
 template <bool kStereo, typename Samples>
 void MixInterpolated(Samples data, uint64_t position, uint64_t step, size_t frames, float* __restrict mix,
                      DeckGains gains) {
+    CountRunOn(VectorPath::Sse2);
     MixInterpolatedIn<kStereo>(data, position, step, frames, mix, gains);
 }
 
@@ -254,7 +264,17 @@ void MixInterpolated(Samples data, uint64_t position, uint64_t step, size_t fram
 template <bool kStereo, typename Samples>
 __attribute__((target("avx2"))) void MixInterpolatedWide(Samples data, uint64_t position, uint64_t step, size_t frames,
                                                          float* __restrict mix, DeckGains gains) {
+    CountRunOn(VectorPath::Avx2);
     MixInterpolatedIn<kStereo>(data, position, step, frames, mix, gains);
+}
+
+// The plain interpolating loop, which the vector loops must match (and
+// which finishes their leftovers, uncounted there).
+template <bool kStereo, typename Samples>
+void MixInterpolatedReference(Samples data, uint64_t position, uint64_t step, size_t frames, float* __restrict mix,
+                              DeckGains gains) {
+    CountRunOn(VectorPath::Reference);
+    MixStepping<kStereo, true, Samples>(data, position, step, frames, mix, gains);
 }
 
 template <typename Samples>
@@ -267,16 +287,19 @@ Mixer<Samples> InterpolatingMixer(bool stereo, VectorPath path) {
     if (path == VectorPath::Avx2)
         return stereo ? MixInterpolatedWide<true, Samples> : MixInterpolatedWide<false, Samples>;
     if (path == VectorPath::Sse2) return stereo ? MixInterpolated<true, Samples> : MixInterpolated<false, Samples>;
-    return stereo ? MixStepping<true, true, Samples> : MixStepping<false, true, Samples>;
+    return stereo ? MixInterpolatedReference<true, Samples> : MixInterpolatedReference<false, Samples>;
 }
 
 // The plain loop over 16-bit frames, which the vector loops must match.
 template <bool kStereo>
 void MixContiguous16Reference(const uint8_t* __restrict bytes, size_t frames, float* __restrict mix, DeckGains gains) {
+    CountRunOn(VectorPath::Reference);
     MixRest16<kStereo>(bytes, 0, frames, mix, gains);
 }
 
 }  // namespace
+
+uint64_t LoopRunsOn(VectorPath path) { return g_loopRuns[int(path)].load(std::memory_order_relaxed); }
 
 void MixHeld16(const uint8_t* frames, bool stereo, uint64_t offset, uint64_t step, size_t run, float* mix,
                DeckGains gains) {

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/Processor.h"
+
 namespace vekhost {
 
 // Gains for the two output channels. A mono source feeds both sides with
@@ -30,5 +32,10 @@ void MixHeld16(const uint8_t* frames, bool stereo, uint64_t offset, uint64_t ste
                DeckGains gains);
 void MixConverted(const float* samples, bool stereo, uint64_t offset, uint64_t step, size_t run, float* mix,
                   DeckGains gains);
+
+// How many runs the loops of `path` have mixed in this process (those whose
+// path the switch of platform/Processor.h picks: 16-bit frames one for one,
+// and interpolation), counted where they run: which loops a limit put to work.
+uint64_t LoopRunsOn(vek::platform::VectorPath path);
 
 }  // namespace vekhost

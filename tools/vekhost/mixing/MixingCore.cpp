@@ -9,6 +9,7 @@
 
 #include "engineer/StreamStatus.h"
 #include "platform/Processor.h"
+#include "tools/vekhost/mixing/MixKernels.h"
 
 namespace vekhost {
 
@@ -80,6 +81,25 @@ __attribute__((target("avx2"))) void MeasureWide(const float* __restrict mix, si
 __attribute__((target("avx2"))) void ConvertWide(const float* __restrict mix, size_t count, int16_t* __restrict out) {
     ConvertLoop(mix, count, out);
 }
+
+// Adds to the stats, when it goes, the runs each path's loops mixed while it
+// lived.
+class LoopRunsSince {
+public:
+    explicit LoopRunsSince(MixStats& stats) : stats_(stats) {
+        for (int path = 0; path < 3; ++path) start_[path] = LoopRunsOn(vek::platform::VectorPath(path));
+    }
+    ~LoopRunsSince() {
+        for (int path = 0; path < 3; ++path)
+            stats_.loopRuns[path] += LoopRunsOn(vek::platform::VectorPath(path)) - start_[path];
+    }
+    LoopRunsSince(const LoopRunsSince&) = delete;
+    LoopRunsSince& operator=(const LoopRunsSince&) = delete;
+
+private:
+    MixStats& stats_;
+    uint64_t start_[3];
+};
 
 }  // namespace
 
@@ -270,6 +290,7 @@ DeckGains MixingCore::GainsOf(Deck& deck, int32_t channels) {
 
 void MixingCore::Render(int16_t* out, size_t frames) {
     GiveBackIdleDecks();
+    const LoopRunsSince loops(stats_);
     while (frames > 0) {
         const size_t block = std::min(frames, kBlockFrames);
         std::fill(mix_.begin(), mix_.begin() + 2 * block, 0.0f);

@@ -23,6 +23,7 @@ struct MixStats {
     int32_t decksUsed = 0;        // distinct decks that played
     int32_t mostAtOnce = 0;       // most decks playing in one output block
     int32_t playsStarted = 0;
+    uint64_t loopRuns[3] = {};  // runs mixed by each vector path's loops (LoopRunsOn), by VectorPath
 };
 
 using vek::hosting::CoreEvent;

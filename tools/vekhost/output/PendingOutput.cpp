@@ -1,10 +1,10 @@
 #include "tools/vekhost/output/PendingOutput.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 #include "platform/FileKinds.h"
+#include "platform/FilePositions.h"
 
 namespace vekhost {
 
@@ -50,7 +50,7 @@ bool PendingOutput::Write(const std::vector<uint8_t>& bytes, std::string& error)
 
 bool PendingOutput::WriteAt(uint64_t offset, const std::vector<uint8_t>& bytes, std::string& error) {
     if (file_ == nullptr) return false;
-    const bool placed = offset <= uint64_t(LONG_MAX) && std::fseek(file_, long(offset), SEEK_SET) == 0;
+    const bool placed = vek::platform::SeekFileTo(file_, offset);
     const bool written = placed && Write(bytes, error);
     if (placed && !written) return false;
     if (!placed) error = "cannot write " + path_ + ": " + std::strerror(errno);
