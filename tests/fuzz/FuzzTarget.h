@@ -81,8 +81,9 @@ void Require(bool holds, const char* what);
 
 // One read of `count` bytes into a buffer with guard bytes behind it, as the
 // core reads: the answer must lie between 0 and the count and nothing may be
-// written past the count. Answers the bytes delivered.
-uint32_t GuardedRead(StreamRecord* stream, uint32_t count);
+// written past the count. Answers the bytes delivered, which are appended to
+// `delivered` when it is given.
+uint32_t GuardedRead(StreamRecord* stream, uint32_t count, Bytes* delivered = nullptr);
 
 // A stream of the linked engineer for `path`, made as the core makes it for
 // an object whose caching switch is `caching`, with a core that hears its
