@@ -39,15 +39,40 @@ options_of() {
   esac
 }
 
+# libsndfile and its codecs are built for this tree with clang's coverage and
+# its sanitizers (cmake/build-libsndfile.sh --linux amd64-fuzz), their
+# undefined-behaviour checks recoverable: halt_on_error makes one of their
+# reports end the run as one of the product's own does (that code is built
+# with -fno-sanitize-recover), so that it is a finding with its input.
+# tests/fuzz/ubsan.supp names the known reports that are left alone. Only the
+# fuzzers run with these options: the seed writers go through the encoders,
+# whose reports are not ours to chase.
+ubsan_options=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1:suppressions=$here/tests/fuzz/ubsan.supp}
+
 # The edges of the product's own code (not the target's, the test helpers'
 # or the C++ library's) that the saved corpus reaches, per source file it
 # reaches at all: "file covered/total ...".
 product_coverage() {
-  TMPDIR=$scratch "$bin/fuzz_$1" -runs=0 -print_coverage=1 $(options_of "$1") "tests/fuzz/corpus/$1" 2>&1 |
-    sed -n 's/^\(UN\)\{0,1\}COVERED_FUNC: hits: [0-9]* edges: \([0-9]*\)\/\([0-9]*\) .* \([^ ]*\):[0-9]*$/\4 \2 \3/p' |
+  function_coverage "$1" |
     sed -n "s#^$here/\(advsound\|wave\|engineer\|editlib\|framework\|platform\|kit\|tools/vekhost\)/#\1/#p" |
     awk '{ hit[$1] += $2; all[$1] += $3 }
          END { for (f in hit) if (hit[f] > 0) printf "%s %d/%d  ", f, hit[f], all[f] }'
+}
+
+# "file covered total" for every function the saved corpus of a target
+# reaches or that shares a file with one it reaches.
+function_coverage() {
+  UBSAN_OPTIONS=$ubsan_options TMPDIR=$scratch "$bin/fuzz_$1" -runs=0 -print_coverage=1 $(options_of "$1") "tests/fuzz/corpus/$1" 2>&1 |
+    sed -n 's/^\(UN\)\{0,1\}COVERED_FUNC: hits: [0-9]* edges: \([0-9]*\)\/\([0-9]*\) .* \([^ ]*\):[0-9]*$/\4 \2 \3/p'
+}
+
+# The same for libsndfile and each codec, whose build trees are named
+# src-PACKAGE: "package covered/total ...", for the packages reached.
+decoder_coverage() {
+  function_coverage "$1" |
+    sed -n 's#^.*/src-\([a-z0-9]*\)/[^ ]* #\1 #p' |
+    awk '{ hit[$1] += $2; all[$1] += $3 }
+         END { for (p in hit) if (hit[p] > 0) printf "%s %d/%d  ", p, hit[p], all[p] }'
 }
 
 summary=()
@@ -60,7 +85,7 @@ for t in $targets; do
   "$bin/replay_$t" --write-seeds "$seeds" >/dev/null || { echo "$t: the seeds could not be written"; status=1; continue; }
   echo "== fuzzing $t for ${seconds}s${FUZZ_RUNS:+ or $runs runs}"
   # shellcheck disable=SC2046
-  TMPDIR=$scratch nice "$bin/fuzz_$t" -max_total_time="$seconds" -runs="$runs" -timeout=10 -print_final_stats=1 \
+  UBSAN_OPTIONS=$ubsan_options TMPDIR=$scratch nice "$bin/fuzz_$t" -max_total_time="$seconds" -runs="$runs" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$findings/" $(options_of "$t") "$work" "$saved" "$seeds" >"$log" 2>&1
   rc=$?
   grep -E '^INFO: Loaded|^#[0-9]+[[:space:]]+(INITED|DONE)|^Done|^stat::number_of_executed_units|ERROR|SUMMARY' "$log" | tail -8
@@ -70,7 +95,7 @@ for t in $targets; do
     status=1
   fi
   before=$(find "$saved" -type f | wc -l)
-  TMPDIR=$scratch nice "$bin/fuzz_$t" -merge=1 $(options_of "$t") "$saved" "$work" >>"$log" 2>&1 || status=1
+  UBSAN_OPTIONS=$ubsan_options TMPDIR=$scratch nice "$bin/fuzz_$t" -merge=1 $(options_of "$t") "$saved" "$work" >>"$log" 2>&1 || status=1
   after=$(find "$saved" -type f | wc -l)
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | head -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | head -1)
@@ -78,6 +103,8 @@ for t in $targets; do
   cov=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | head -1 | sed -n 's/.*cov: \([0-9]*\) ft: \([0-9]*\).*/\1 edges, \2 features/p')
   summary+=("$t: ${execs:-?} executions (${rate:-?}/s), $found findings, coverage ${cov:-?} of ${counters:-?} instrumented edges, saved corpus $before -> $after")
   summary+=("  product code reached by the saved corpus: $(product_coverage "$t")")
+  decoders=$(decoder_coverage "$t")
+  [ -z "$decoders" ] || summary+=("  libsndfile and codec code reached by the saved corpus: $decoders")
 done
 
 echo "== fuzzing summary"
