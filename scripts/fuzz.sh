@@ -3,7 +3,7 @@
 # UBSan) one after another at the lowest priority. Each starts from the seeds
 # the project makes and its saved corpus (tests/fuzz/corpus/<target>/), runs
 # for FUZZ_SECONDS (60 unless given) or FUZZ_RUNS executions, whichever ends
-# first, and then merges the inputs that reached new code into the saved
+# first, and then merges the inputs that reached new edges into the saved
 # corpus, which `make test` replays on every build. A crash, a leak or a
 # timeout stops that target with the input in build/fuzz/findings/<target>/
 # and fails the run. The full output of each is in build/fuzz/logs/.
@@ -82,11 +82,11 @@ for t in $targets; do
   rm -rf "${seeds:?}" "${work:?}" "${findings:?}"
   mkdir -p "$seeds" "$work" "$findings" "$saved" build/fuzz/logs
   log=build/fuzz/logs/$run.log
-  "$bin/replay_$t" --write-seeds "$seeds" >/dev/null || { echo "$t: the seeds could not be written"; status=1; continue; }
+  "$bin/replay_$t" --write-seeds "$seeds" >/dev/null 2>"$log" || { echo "$t: the seeds could not be written (see $log)"; status=1; continue; }
   echo "== fuzzing $t for ${seconds}s${FUZZ_RUNS:+ or $runs runs}"
   # shellcheck disable=SC2046
   UBSAN_OPTIONS=$ubsan_options TMPDIR=$scratch nice "$bin/fuzz_$t" -max_total_time="$seconds" -runs="$runs" -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$findings/" $(options_of "$t") "$work" "$saved" "$seeds" >"$log" 2>&1
+    -artifact_prefix="$findings/" $(options_of "$t") "$work" "$saved" "$seeds" >>"$log" 2>&1
   rc=$?
   grep -E '^INFO: Loaded|^#[0-9]+[[:space:]]+(INITED|DONE)|^Done|^stat::number_of_executed_units|ERROR|SUMMARY' "$log" | tail -8
   found=$(find "$findings" -type f | wc -l)
@@ -95,7 +95,10 @@ for t in $targets; do
     status=1
   fi
   before=$(find "$saved" -type f | wc -l)
-  UBSAN_OPTIONS=$ubsan_options TMPDIR=$scratch nice "$bin/fuzz_$t" -merge=1 $(options_of "$t") "$saved" "$work" >>"$log" 2>&1 || status=1
+  # By edges alone: with the decoders instrumented, hit counts made every
+  # run of a minute add hundreds of inputs (206 -> 765 for decode in 30 s;
+  # by edges, 206 -> 321), and the corpus is replayed by every suite.
+  UBSAN_OPTIONS=$ubsan_options TMPDIR=$scratch nice "$bin/fuzz_$t" -merge=1 -use_counters=0 $(options_of "$t") "$saved" "$work" >>"$log" 2>&1 || status=1
   after=$(find "$saved" -type f | wc -l)
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | head -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | head -1)
