@@ -143,7 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 namespace vek::fuzz {
 
 // Short sounds in the formats this libsndfile writes, each behind both
-// settings of the caching switch; two files that none reads.
+// settings of the caching switch; two files that none reads. Not MP3: its
+// writer is LAME, which hands valgrind's replay uninitialised bytes, and the
+// saved corpus holds MP3 files.
 std::vector<Bytes> Seeds() {
     const int formats[] = {
         SF_FORMAT_WAV | SF_FORMAT_PCM_16,  SF_FORMAT_WAV | SF_FORMAT_PCM_U8,  SF_FORMAT_WAV | SF_FORMAT_PCM_24,
@@ -151,7 +153,7 @@ std::vector<Bytes> Seeds() {
         SF_FORMAT_AIFF | SF_FORMAT_PCM_16, SF_FORMAT_AU | SF_FORMAT_PCM_16,   SF_FORMAT_CAF | SF_FORMAT_PCM_16,
         SF_FORMAT_W64 | SF_FORMAT_PCM_16,  SF_FORMAT_FLAC | SF_FORMAT_PCM_16, SF_FORMAT_OGG | SF_FORMAT_VORBIS,
         SF_FORMAT_VOC | SF_FORMAT_PCM_16,  SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, SF_FORMAT_CAF | SF_FORMAT_ALAC_16,
-        SF_FORMAT_OGG | SF_FORMAT_OPUS,    SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III,
+        SF_FORMAT_OGG | SF_FORMAT_OPUS,
     };
     std::vector<Bytes> seeds;
     const std::string path = Folder().Path("seed");
