@@ -11,7 +11,7 @@
 
 namespace vek::testing {
 
-// An Ogg Vorbis file (mono, 44100 Hz) whose setup header declares one
+// An Ogg Vorbis file (mono, 8000 Hz) whose setup header declares one
 // length-ordered codebook of 2^entriesLog2 entries, all of one length, in a
 // few bytes, and uses it as its residue's group book; then `silentPackets`
 // audio packets of one short block each whose floor is unused, which decode
@@ -19,7 +19,7 @@ namespace vek::testing {
 // stack overflows it; one that does not gives (silentPackets - 1) * 128
 // frames of silence, as the last page's granule position says.
 std::vector<uint8_t> VorbisWithHugeCodebook(int entriesLog2 = 21, int silentPackets = 51);
-constexpr int kVorbisHugeCodebookRate = 44100;
+constexpr int kVorbisHugeCodebookRate = 8000;  // a block of 128 frames lasts 16 ms exactly
 
 // An OpusTags packet (RFC 7845, 5.2) with this vendor string and these
 // comments, given whole ("ARTIST=someone", or a malformed one without '=').
