@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -162,8 +163,9 @@ struct HoleCase {
 const HoleCase kHoles[] = {
     {"VorbisCodebookOfMillionsOfEntries", "huge-codebook.ogg",
      [](const std::string& path, const vek::testing::ScratchFolder&, std::vector<uint8_t>& plays, bool&) {
-         plays.assign(50 * 128 * 2, 0);  // 50 short blocks after the first, mono, silent
-         return vek::testing::WriteBytes(path, vek::testing::VorbisWithHugeCodebook());
+         constexpr int kPackets = 51;
+         plays.assign((kPackets - 1) * 128 * 2, 0);  // 128 silent mono frames for each block after the first
+         return vek::testing::WriteBytes(path, vek::testing::VorbisWithHugeCodebook(21, kPackets));
      }},
     {"CafAlacPacketTableSizeThatWraps", "wrapping-pakt.caf",
      [](const std::string& path, const vek::testing::ScratchFolder&, std::vector<uint8_t>&, bool& refused) {
@@ -272,38 +274,40 @@ TEST(VoxAdpcm, ReadsOfOddCountsGiveWhatOneWholeReadGives) {
     ASSERT_FALSE(path.empty());
     const sf_count_t samples = sf_count_t(codes.size()) * 2;
 
+    // Closed however the test leaves it.
+    using Opened = std::unique_ptr<SNDFILE, int (*)(SNDFILE*)>;
     auto open = [&] {
         SF_INFO info{};
         info.format = SF_FORMAT_RAW | SF_FORMAT_VOX_ADPCM;
         info.channels = 1;
         info.samplerate = 8000;
-        return sf_open(path.c_str(), SFM_READ, &info);
+        return Opened(sf_open(path.c_str(), SFM_READ, &info), sf_close);
     };
-    SNDFILE* whole = open();
-    ASSERT_NE(whole, nullptr) << sf_strerror(nullptr);
     std::vector<short> expected(static_cast<size_t>(samples));
-    ASSERT_EQ(sf_read_short(whole, expected.data(), samples), samples);
-    sf_close(whole);
+    {
+        const Opened whole = open();
+        ASSERT_NE(whole, nullptr) << sf_strerror(nullptr);
+        ASSERT_EQ(sf_read_short(whole.get(), expected.data(), samples), samples);
+    }
 
     // The sizes of the reads in turn, until the file is read.
     const std::vector<sf_count_t> pieceCases[] = {{1}, {3}, {7, 2, 5}, {333, 4, 1001}, {1, 1998}};
     constexpr short kGuard = 0x5A5A;
     for (const std::vector<sf_count_t>& pieces : pieceCases) {
         SCOPED_TRACE("first piece " + std::to_string(pieces.front()));
-        SNDFILE* file = open();
+        const Opened file = open();
         ASSERT_NE(file, nullptr);
         std::vector<short> got;
         for (size_t next = 0; sf_count_t(got.size()) < samples; ++next) {
             const sf_count_t ask = std::min(pieces[next % pieces.size()], samples - sf_count_t(got.size()));
             std::vector<short> block(size_t(ask) + 1, kGuard);
-            ASSERT_EQ(sf_read_short(file, block.data(), ask), ask) << "at sample " << got.size();
+            ASSERT_EQ(sf_read_short(file.get(), block.data(), ask), ask) << "at sample " << got.size();
             ASSERT_EQ(block.back(), kGuard) << "written past the count, at sample " << got.size();
             got.insert(got.end(), block.begin(), block.end() - 1);
         }
         EXPECT_TRUE(got == expected);
         short after = kGuard;
-        EXPECT_EQ(sf_read_short(file, &after, 1), 0) << "nothing is left after the last sample";
-        sf_close(file);
+        EXPECT_EQ(sf_read_short(file.get(), &after, 1), 0) << "nothing is left after the last sample";
     }
 }
 
