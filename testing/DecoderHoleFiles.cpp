@@ -82,17 +82,20 @@ std::vector<uint8_t> VorbisCommonHeader(uint8_t type) {
 
 // ---- sparse files ----
 
-// Writes `head`, then extends the file with zeros to `size` bytes without
-// writing them (the file system keeps them as a hole).
+// Writes `head`, then the file's last byte at `size` - 1, so that the file
+// system keeps the zeros between them as a hole. (Extending by truncation
+// would do on POSIX, but the Windows C library's _chsize writes the zeros.)
 bool WriteSparse(const std::string& path, const std::vector<uint8_t>& head, uint64_t size) {
+    if (size <= head.size()) return false;
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+        out.seekp(std::streamoff(size - 1));
+        out.put(0);
         if (!out) return false;
     }
     std::error_code error;
-    std::filesystem::resize_file(path, size, error);
-    return !error && std::filesystem::file_size(path, error) == size && !error;
+    return std::filesystem::file_size(path, error) == size && !error;
 }
 
 }  // namespace
