@@ -1,8 +1,8 @@
 #include "testing/DecoderHoleFiles.h"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+
+#include "testing/SparseFiles.h"
 
 namespace vek::testing {
 
@@ -78,24 +78,6 @@ std::vector<uint8_t> VorbisCommonHeader(uint8_t type) {
     std::vector<uint8_t> packet{type};
     PutText(packet, "vorbis");
     return packet;
-}
-
-// ---- sparse files ----
-
-// Writes `head`, then the file's last byte at `size` - 1, so that the file
-// system keeps the zeros between them as a hole. (Extending by truncation
-// would do on POSIX, but the Windows C library's _chsize writes the zeros.)
-bool WriteSparse(const std::string& path, const std::vector<uint8_t>& head, uint64_t size) {
-    if (size <= head.size()) return false;
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
-        out.seekp(std::streamoff(size - 1));
-        out.put(0);
-        if (!out) return false;
-    }
-    std::error_code error;
-    return std::filesystem::file_size(path, error) == size && !error;
 }
 
 }  // namespace
@@ -285,7 +267,7 @@ bool WriteCafWithWrappingPakt(const std::string& path) {
     PutBe(head, 4096, 8);  // valid frames
     PutBe(head, 0, 4);     // priming frames
     PutBe(head, 0, 4);     // remainder frames
-    return WriteSparse(path, head, paktBody + paktSize);
+    return WriteSparseFile(path, paktBody + paktSize, {{0, head}});
 }
 
 bool WriteImaAdpcmWaveOf2GiB(const std::string& path) {
@@ -309,7 +291,7 @@ bool WriteImaAdpcmWaveOf2GiB(const std::string& path) {
     PutLe(head, kSamplesPerBlock, 2);
     PutText(head, "data");
     PutLe(head, dataSize, 4);
-    return WriteSparse(path, head, head.size() + dataSize);
+    return WriteSparseFile(path, head.size() + dataSize, {{0, head}});
 }
 
 }  // namespace vek::testing
