@@ -3,15 +3,19 @@
 #include <cstring>
 
 #include "testing/SparseFiles.h"
+#include "testing/WaveFiles.h"
 
 namespace vek::testing {
 
 namespace {
 
-// ---- byte and bit writers ----
+// ---- byte and bit readers and writers ----
 
-void PutLe(std::vector<uint8_t>& out, uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
+// The little-endian field of `count` bytes at `at`.
+uint64_t LittleEndianAt(const std::vector<uint8_t>& bytes, size_t at, int count) {
+    uint64_t value = 0;
+    for (int i = 0; i < count; ++i) value |= uint64_t(bytes[at + size_t(i)]) << (8 * i);
+    return value;
 }
 
 void PutBe(std::vector<uint8_t>& out, uint64_t value, int bytes) {
@@ -51,15 +55,15 @@ constexpr uint32_t kSerial = 0x56454B31;  // "VEK1"
 
 // One page holding whole packets, each under 255 * 255 bytes.
 void PutOggPage(std::vector<uint8_t>& out, const std::vector<std::vector<uint8_t>>& packets, uint64_t granule,
-                uint32_t sequence, uint8_t flags) {
+                uint32_t sequence, uint8_t flags, uint32_t serial = kSerial) {
     std::vector<uint8_t> page;
     PutText(page, "OggS");
     page.push_back(0);  // version
     page.push_back(flags);
-    PutLe(page, granule, 8);
-    PutLe(page, kSerial, 4);
-    PutLe(page, sequence, 4);
-    PutLe(page, 0, 4);  // checksum, set below
+    PutLittleEndian(page, granule, 8);
+    PutLittleEndian(page, serial, 4);
+    PutLittleEndian(page, sequence, 4);
+    PutLittleEndian(page, 0, 4);  // checksum, set below
     std::vector<uint8_t> lacing;
     for (const std::vector<uint8_t>& packet : packets) {
         size_t left = packet.size();
@@ -95,18 +99,18 @@ std::vector<uint8_t> VorbisWithHugeCodebook(int entriesLog2, int silentPackets) 
     // Identification header: version 0, one channel, the rate, no bitrates,
     // blocks of 256 and 2048 samples, the framing bit.
     std::vector<uint8_t> identification = VorbisCommonHeader(1);
-    PutLe(identification, 0, 4);
+    PutLittleEndian(identification, 0, 4);
     identification.push_back(1);
-    PutLe(identification, kVorbisHugeCodebookRate, 4);
-    for (int bitrate = 0; bitrate < 3; ++bitrate) PutLe(identification, 0, 4);  // none stated
+    PutLittleEndian(identification, kVorbisHugeCodebookRate, 4);
+    for (int bitrate = 0; bitrate < 3; ++bitrate) PutLittleEndian(identification, 0, 4);  // none stated
     identification.push_back(uint8_t(8 | (11 << 4)));
     identification.push_back(1);
 
     std::vector<uint8_t> comment = VorbisCommonHeader(3);
     const std::string vendor = "vek";
-    PutLe(comment, vendor.size(), 4);
+    PutLittleEndian(comment, vendor.size(), 4);
     PutText(comment, vendor);
-    PutLe(comment, 0, 4);
+    PutLittleEndian(comment, 0, 4);
     comment.push_back(1);
 
     // Setup header.
@@ -168,11 +172,11 @@ std::vector<uint8_t> VorbisWithHugeCodebook(int entriesLog2, int silentPackets) 
 std::vector<uint8_t> OpusTagsPacket(const std::string& vendor, const std::vector<std::string>& comments) {
     std::vector<uint8_t> packet;
     PutText(packet, "OpusTags");
-    PutLe(packet, vendor.size(), 4);
+    PutLittleEndian(packet, vendor.size(), 4);
     PutText(packet, vendor);
-    PutLe(packet, comments.size(), 4);
+    PutLittleEndian(packet, comments.size(), 4);
     for (const std::string& comment : comments) {
-        PutLe(packet, comment.size(), 4);
+        PutLittleEndian(packet, comment.size(), 4);
         PutText(packet, comment);
     }
     return packet;
@@ -198,17 +202,11 @@ std::vector<uint8_t> WithOpusTags(const std::vector<uint8_t>& opusFile, const st
                                return true;
                            }();
         if (alone && body >= 8 && std::memcmp(&opusFile[bodyAt], "OpusTags", 8) == 0) {
-            uint64_t granule = 0;
-            uint32_t sequence = 0;
-            for (int i = 0; i < 8; ++i) granule |= uint64_t(opusFile[at + 6 + i]) << (8 * i);
-            for (int i = 0; i < 4; ++i) sequence |= uint32_t(opusFile[at + 18 + i]) << (8 * i);
+            // The page keeps its granule position, sequence and the stream's serial number.
             std::vector<uint8_t> page;
-            PutOggPage(page, {tags}, granule, sequence, flags);
-            // The stream's serial number stays the file's own.
-            std::memcpy(&page[14], &opusFile[at + 14], 4);
-            std::memset(&page[22], 0, 4);
-            const uint32_t crc = OggCrc(page.data(), page.size());
-            for (int i = 0; i < 4; ++i) page[22 + i] = uint8_t(crc >> (8 * i));
+            PutOggPage(page, {tags}, LittleEndianAt(opusFile, at + 6, 8),
+                       uint32_t(LittleEndianAt(opusFile, at + 18, 4)), flags,
+                       uint32_t(LittleEndianAt(opusFile, at + 14, 4)));
             std::vector<uint8_t> out(opusFile.begin(), opusFile.begin() + long(at));
             out.insert(out.end(), page.begin(), page.end());
             out.insert(out.end(), opusFile.begin() + long(next), opusFile.end());
@@ -277,20 +275,20 @@ bool WriteImaAdpcmWaveOf2GiB(const std::string& path) {
     const uint64_t dataSize = uint64_t(kBlockAlign) * kBlocks;
     std::vector<uint8_t> head;
     PutText(head, "RIFF");
-    PutLe(head, 4 + (8 + 20) + 8 + dataSize, 4);  // no fact chunk: the count is the blocks'
+    PutLittleEndian(head, 4 + (8 + 20) + 8 + dataSize, 4);  // no fact chunk: the count is the blocks'
     PutText(head, "WAVE");
     PutText(head, "fmt ");
-    PutLe(head, 20, 4);
-    PutLe(head, 0x0011, 2);  // IMA ADPCM
-    PutLe(head, 1, 2);       // channels
-    PutLe(head, kImaAdpcm2GiBRate, 4);
-    PutLe(head, uint64_t(kImaAdpcm2GiBRate) * kBlockAlign / kSamplesPerBlock, 4);
-    PutLe(head, kBlockAlign, 2);
-    PutLe(head, 4, 2);  // bits per sample
-    PutLe(head, 2, 2);  // extra bytes:
-    PutLe(head, kSamplesPerBlock, 2);
+    PutLittleEndian(head, 20, 4);
+    PutLittleEndian(head, 0x0011, 2);  // IMA ADPCM
+    PutLittleEndian(head, 1, 2);       // channels
+    PutLittleEndian(head, kImaAdpcm2GiBRate, 4);
+    PutLittleEndian(head, uint64_t(kImaAdpcm2GiBRate) * kBlockAlign / kSamplesPerBlock, 4);
+    PutLittleEndian(head, kBlockAlign, 2);
+    PutLittleEndian(head, 4, 2);  // bits per sample
+    PutLittleEndian(head, 2, 2);  // extra bytes:
+    PutLittleEndian(head, kSamplesPerBlock, 2);
     PutText(head, "data");
-    PutLe(head, dataSize, 4);
+    PutLittleEndian(head, dataSize, 4);
     return WriteSparseFile(path, head.size() + dataSize, {{0, head}});
 }
 

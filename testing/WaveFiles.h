@@ -31,7 +31,7 @@ struct WaveHeaderFields {
     uint32_t dataSize = 0;
 };
 
-inline void PutLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+inline void PutLittleEndian(std::vector<uint8_t>& out, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
 }
 
