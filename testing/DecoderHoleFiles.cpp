@@ -116,29 +116,29 @@ std::vector<uint8_t> VorbisWithHugeCodebook(int entriesLog2, int silentPackets) 
     // Setup header.
     const uint32_t entries = uint32_t(1) << entriesLog2;
     BitWriter setup;
-    setup.Put(0, 8);         // one codebook
+    setup.Put(0, 8);          // one codebook
     setup.Put(0x564342, 24);  // its sync pattern
-    setup.Put(1, 16);        // one dimension
+    setup.Put(1, 16);         // one dimension
     setup.Put(entries, 24);
-    setup.Put(1, 1);                       // lengths ordered:
+    setup.Put(1, 1);                          // lengths ordered:
     setup.Put(uint32_t(entriesLog2 - 1), 5);  // the first length, less one,
-    setup.Put(entries, ILog(entries));      // is that of every entry: a full tree
-    setup.Put(0, 4);                       // no value lookup
-    setup.Put(0, 6);                       // one time-domain slot
-    setup.Put(0, 16);                      // of type 0
-    setup.Put(0, 6);                       // one floor,
-    setup.Put(1, 16);                      // of type 1,
-    setup.Put(0, 5);                       // without partitions:
-    setup.Put(0, 2);                       // multiplier 1,
-    setup.Put(0, 4);                       // no range bits (posts at 0 and 1 only)
-    setup.Put(0, 6);                       // one residue,
-    setup.Put(0, 16);                      // of type 0,
-    setup.Put(0, 24);                      // from 0
-    setup.Put(0, 24);                      // to 0,
-    setup.Put(0, 24);                      // partitions of 1,
-    setup.Put(0, 6);                       // one classification,
-    setup.Put(0, 8);                       // the huge book as its group book,
-    setup.Put(0, 3);                       // no cascade
+    setup.Put(entries, ILog(entries));        // is that of every entry: a full tree
+    setup.Put(0, 4);                          // no value lookup
+    setup.Put(0, 6);                          // one time-domain slot
+    setup.Put(0, 16);                         // of type 0
+    setup.Put(0, 6);                          // one floor,
+    setup.Put(1, 16);                         // of type 1,
+    setup.Put(0, 5);                          // without partitions:
+    setup.Put(0, 2);                          // multiplier 1,
+    setup.Put(0, 4);                          // no range bits (posts at 0 and 1 only)
+    setup.Put(0, 6);                          // one residue,
+    setup.Put(0, 16);                         // of type 0,
+    setup.Put(0, 24);                         // from 0
+    setup.Put(0, 24);                         // to 0,
+    setup.Put(0, 24);                         // partitions of 1,
+    setup.Put(0, 6);                          // one classification,
+    setup.Put(0, 8);                          // the huge book as its group book,
+    setup.Put(0, 3);                          // no cascade
     setup.Put(0, 1);
     setup.Put(0, 6);   // one mapping,
     setup.Put(0, 16);  // of type 0: one submap, no coupling,
@@ -195,12 +195,11 @@ std::vector<uint8_t> WithOpusTags(const std::vector<uint8_t>& opusFile, const st
         const size_t next = bodyAt + body;
         if (next > opusFile.size()) return {};
         // The tags alone on their page: not continued, one packet ending on it.
-        const bool alone = (flags & kOggContinued) == 0 && segments > 0 && opusFile[bodyAt - 1] < 255 &&
-                           [&] {
-                               for (size_t i = 0; i + 1 < segments; ++i)
-                                   if (opusFile[at + 27 + i] < 255) return false;
-                               return true;
-                           }();
+        const bool alone = (flags & kOggContinued) == 0 && segments > 0 && opusFile[bodyAt - 1] < 255 && [&] {
+            for (size_t i = 0; i + 1 < segments; ++i)
+                if (opusFile[at + 27 + i] < 255) return false;
+            return true;
+        }();
         if (alone && body >= 8 && std::memcmp(&opusFile[bodyAt], "OpusTags", 8) == 0) {
             // The page keeps its granule position, sequence and the stream's serial number.
             std::vector<uint8_t> page;

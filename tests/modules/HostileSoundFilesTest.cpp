@@ -252,8 +252,8 @@ TEST(DecoderHoleStrings, OpusCommentsWithoutEqualsAreSkipped) {
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
     const char* title = sf_get_string(file, SF_STR_TITLE);
-    EXPECT_EQ(title, nullptr) << "a title from a comment without a value: \"" << std::string(title ? title : "").substr(0, 40)
-                              << "\"";
+    EXPECT_EQ(title, nullptr) << "a title from a comment without a value: \""
+                              << std::string(title ? title : "").substr(0, 40) << "\"";
     const char* album = sf_get_string(file, SF_STR_ALBUM);
     EXPECT_EQ(std::string(album ? album : ""), std::string(1017, 'a'));
     const char* artist = sf_get_string(file, SF_STR_ARTIST);
