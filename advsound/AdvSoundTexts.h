@@ -9,6 +9,8 @@
 namespace vek::advsound {
 
 constexpr uint32_t kIdentifier = FourCC('V', 'E', 'A', 'S');
+// The kind tag of its stream records (StreamRecord::kind).
+constexpr uint32_t kStreamKind = 0x4441566F;
 
 // The file types a new object registers, as the editor fills them in.
 inline constexpr char kDefaultExtensionList[] = ".wav .aiff";
@@ -32,6 +34,10 @@ enum ActionCode : int16_t {
 enum ExpressionCode : int16_t {
     kSoundIdLastDeck,
 };
+
+// The action that caches a file through whichever engineer an extension mask
+// picks; vekhost's check names it to an author.
+constexpr int16_t kMaskedCacheAction = kAddSoundToCacheMasked;
 
 inline constexpr char kSoundFileParam[] = "Sound File";
 inline constexpr char kStringIdParam[] = "String ID";

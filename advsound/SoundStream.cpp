@@ -8,10 +8,11 @@
 
 #include "platform/Heap.h"
 
+#include "advsound/AdvSoundTexts.h"
 #include "advsound/Samples16.h"
 #include "engineer/StreamBlocks.h"
-#include "kit/MemorySource.h"
 #include "engineer/StreamStatus.h"
+#include "kit/MemorySource.h"
 
 namespace vek {
 
@@ -162,7 +163,7 @@ SoundStream* SoundStreamOf(StreamRecord* stream) {
 }
 
 StreamRecord* NewSoundStream(AudioCore* core) {
-    StreamRecord* record = NewStreamRecord(kAdvSoundStreamKind, kSoundStreamCallbacks);
+    StreamRecord* record = NewStreamRecord(advsound::kStreamKind, kSoundStreamCallbacks);
     if (record == nullptr) return nullptr;
     auto* state = heap::New<SoundStream>();
     if (state == nullptr) {

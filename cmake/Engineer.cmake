@@ -1,5 +1,5 @@
-# vek_add_engineer(NAME <lib> IDENTIFIER <four characters> DESCRIPTION <text>
-#                  TEXTS <header> TEXTS_NAMESPACE <namespace> [RUNTIME_ONLY]
+# vek_add_engineer(NAME <lib> IDENTIFIER <four characters> STREAM_KIND <0x + 8 hex digits>
+#                  DESCRIPTION <text> TEXTS <header> TEXTS_NAMESPACE <namespace> [RUNTIME_ONLY]
 #                  SOURCES ... [LIBS ...] [WIN32_SOURCES ...] [WIN32_LIBS ...])
 # Builds the engineer's code with the framework (framework/, and its edit-time
 # side unless RUNTIME_ONLY) and the contract (engineer/) once as an object
@@ -9,9 +9,12 @@
 # of every engineer.
 # Each engineer is recorded on the one list of what ships (vek_record_engineer
 # below); vek_write_engineer_list hands that list to the release, its checks,
-# the tests and vekhost. TEXTS is the header, from the project's root, that
-# holds the engineer's kIdentifier, kTable and kDefaultExtensionList in the
-# namespace TEXTS_NAMESPACE.
+# the tests and vekhost. TEXTS is the header, from the engineer's folder, that
+# holds the engineer's kIdentifier, kStreamKind, kTable, kDefaultExtensionList
+# and kMaskedCacheAction in the namespace TEXTS_NAMESPACE; the build checks
+# that the first two are the IDENTIFIER and STREAM_KIND given here, and
+# refuses two engineers with one identifier or one stream kind.
+# docs/ENGINEERS.md says how to add an engineer.
 # Writes <lib>.def from framework/EngineerExports.txt: undecorated names for
 # the stdcall functions. Sets `out` to its path.
 function(vek_engineer_def name out)
@@ -58,14 +61,37 @@ function(vek_version_resource target)
   target_sources(${target} PRIVATE ${rc})
 endfunction()
 
-# The one list of engineers, in the order they are added.
+# The one list of engineers, in the order they are added. Once it is written
+# (vek_write_engineer_list) it is closed: an engineer recorded after that
+# would be missing from every copy of it, so recording one then stops the
+# configure, and so does a configure that records engineers and never writes
+# the list.
 set_property(GLOBAL PROPERTY VEK_ENGINEERS "")
+set_property(GLOBAL PROPERTY VEK_ENGINEER_LIST_WRITTEN "")
 
-# Records an engineer on the list; a second engineer with an identifier
-# already on it stops the build, as the host tells engineers apart by it.
+function(vek_check_engineer_list_written)
+  get_property(engineers GLOBAL PROPERTY VEK_ENGINEERS)
+  get_property(written GLOBAL PROPERTY VEK_ENGINEER_LIST_WRITTEN)
+  if(engineers AND NOT written)
+    message(FATAL_ERROR "the engineers ${engineers} are recorded, but the list of engineers is never written: "
+                        "call vek_write_engineer_list() in the top-level CMakeLists.txt after the last engineer's folder")
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vek_check_engineer_list_written)
+
+# Records an engineer on the list; a second engineer with an identifier or a
+# stream kind already on it stops the build, as the host tells engineers
+# apart by the one and the core tells their streams apart by the other.
 function(vek_record_engineer name)
-  cmake_parse_arguments(REC "RUNTIME_ONLY" "IDENTIFIER;DESCRIPTION;TEXTS;TEXTS_NAMESPACE;IMPORTS" "" ${ARGN})
-  foreach(field IDENTIFIER DESCRIPTION TEXTS TEXTS_NAMESPACE)
+  cmake_parse_arguments(REC "RUNTIME_ONLY" "IDENTIFIER;STREAM_KIND;DESCRIPTION;TEXTS;TEXTS_NAMESPACE;IMPORTS" ""
+                        ${ARGN})
+  get_property(written GLOBAL PROPERTY VEK_ENGINEER_LIST_WRITTEN)
+  if(written)
+    message(FATAL_ERROR "engineer ${name} is added after the list of engineers was written (${written}), so the "
+                        "release, its checks, the tests and vekhost would not know it: add its folder above "
+                        "vek_write_engineer_list() (docs/ENGINEERS.md)")
+  endif()
+  foreach(field IDENTIFIER STREAM_KIND DESCRIPTION TEXTS TEXTS_NAMESPACE)
     if(NOT REC_${field})
       message(FATAL_ERROR "engineer ${name}: no ${field}")
     endif()
@@ -73,14 +99,25 @@ function(vek_record_engineer name)
   if(NOT REC_IDENTIFIER MATCHES "^[ -~][ -~][ -~][ -~]$")
     message(FATAL_ERROR "engineer ${name}: the identifier '${REC_IDENTIFIER}' is not four printable characters")
   endif()
+  if(NOT REC_STREAM_KIND MATCHES "^0[xX][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]$")
+    message(FATAL_ERROR "engineer ${name}: the stream kind '${REC_STREAM_KIND}' is not 0x and eight hexadecimal digits")
+  endif()
+  # One spelling, so that 0x4157566f and 0x4157566F are seen to be alike.
+  string(SUBSTRING "${REC_STREAM_KIND}" 2 8 digits)
+  string(TOUPPER "${digits}" digits)
+  set(REC_STREAM_KIND "0x${digits}")
   get_property(engineers GLOBAL PROPERTY VEK_ENGINEERS)
   foreach(other IN LISTS engineers)
     get_property(other_identifier GLOBAL PROPERTY VEK_ENGINEER_${other}_IDENTIFIER)
+    get_property(other_kind GLOBAL PROPERTY VEK_ENGINEER_${other}_STREAM_KIND)
     if(other STREQUAL name)
       message(FATAL_ERROR "engineer ${name} is added twice")
     elseif(other_identifier STREQUAL REC_IDENTIFIER)
       message(FATAL_ERROR "engineer ${name} has the identifier '${REC_IDENTIFIER}', which ${other} already has: "
                           "the host tells engineers apart by it, so each needs its own")
+    elseif(other_kind STREQUAL REC_STREAM_KIND)
+      message(FATAL_ERROR "engineer ${name} has the stream kind ${REC_STREAM_KIND}, which ${other} already has: "
+                          "the core tells the engineers' streams apart by it, so each needs its own")
     endif()
   endforeach()
   set_property(GLOBAL APPEND PROPERTY VEK_ENGINEERS ${name})
@@ -90,7 +127,7 @@ function(vek_record_engineer name)
     set(runtime_only 0)
   endif()
   set_property(GLOBAL PROPERTY VEK_ENGINEER_${name}_RUNTIME_ONLY ${runtime_only})
-  foreach(field IDENTIFIER DESCRIPTION TEXTS TEXTS_NAMESPACE IMPORTS)
+  foreach(field IDENTIFIER STREAM_KIND DESCRIPTION TEXTS TEXTS_NAMESPACE IMPORTS)
     set_property(GLOBAL PROPERTY VEK_ENGINEER_${name}_${field} "${REC_${field}}")
   endforeach()
 endfunction()
@@ -102,9 +139,13 @@ endfunction()
 #     comma-separated, or -> <description>";
 #   vek/BuiltEngineers.h (target vek_engineer_list): the same as C++ data;
 #   vek/BuiltEngineerTexts.h: each engineer's text table, with its
-#     identifier checked against the recorded one at compile time.
+#     identifier and stream kind checked against the recorded ones at
+#     compile time.
+# Closes the list: an engineer recorded afterwards stops the configure.
 function(vek_write_engineer_list)
   get_property(engineers GLOBAL PROPERTY VEK_ENGINEERS)
+  file(RELATIVE_PATH where ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_FILE})
+  set_property(GLOBAL PROPERTY VEK_ENGINEER_LIST_WRITTEN "${where}")
   set(dir ${CMAKE_BINARY_DIR}/engineer-list)
   set(lines "")
   set(rows "")
@@ -112,7 +153,7 @@ function(vek_write_engineer_list)
   set(texts "")
   set(checks "")
   foreach(name IN LISTS engineers)
-    foreach(field RUNTIME_ONLY IDENTIFIER DESCRIPTION TEXTS TEXTS_NAMESPACE IMPORTS)
+    foreach(field RUNTIME_ONLY IDENTIFIER STREAM_KIND DESCRIPTION TEXTS TEXTS_NAMESPACE IMPORTS)
       get_property(${field} GLOBAL PROPERTY VEK_ENGINEER_${name}_${field})
     endforeach()
     set(kind edit-time)
@@ -122,8 +163,10 @@ function(vek_write_engineer_list)
       set(runtime true)
     endif()
     set(imports -)
+    set(imported "")
     if(IMPORTS)
       string(REPLACE ";" "," imports "${IMPORTS}")
+      set(imported "${imports}")
     endif()
     string(APPEND lines "${name}.mfx ${IDENTIFIER} ${kind} ${imports} ${DESCRIPTION}\n")
     string(SUBSTRING "${IDENTIFIER}" 0 1 c0)
@@ -131,11 +174,17 @@ function(vek_write_engineer_list)
     string(SUBSTRING "${IDENTIFIER}" 2 1 c2)
     string(SUBSTRING "${IDENTIFIER}" 3 1 c3)
     set(fourcc "FourCC('${c0}', '${c1}', '${c2}', '${c3}')")
-    string(APPEND rows "    {\"${name}.mfx\", ${runtime}, ${fourcc}, \"${DESCRIPTION}\"},\n")
+    string(APPEND rows "    {\"${name}.mfx\", ${runtime}, ${fourcc}, ${STREAM_KIND}u, \"${imported}\", \"${DESCRIPTION}\"},\n")
     string(APPEND includes "#include \"${TEXTS}\"\n")
-    string(APPEND texts "    {${TEXTS_NAMESPACE}::kIdentifier, ${TEXTS_NAMESPACE}::kTable, ${TEXTS_NAMESPACE}::kDefaultExtensionList},\n")
+    string(APPEND texts "    {${TEXTS_NAMESPACE}::kIdentifier, ${TEXTS_NAMESPACE}::kTable, ${TEXTS_NAMESPACE}::kDefaultExtensionList,\n"
+                        "     ${TEXTS_NAMESPACE}::kMaskedCacheAction},\n")
     string(APPEND checks "static_assert(${TEXTS_NAMESPACE}::kIdentifier == ${fourcc},\n"
-                         "              \"${TEXTS}: kIdentifier is not the identifier ${name} is added with\");\n")
+                         "              \"${TEXTS}: kIdentifier is not the identifier ${name} is added with\");\n"
+                         "static_assert(${TEXTS_NAMESPACE}::kStreamKind == ${STREAM_KIND}u,\n"
+                         "              \"${TEXTS}: kStreamKind is not the stream kind ${name} is added with\");\n"
+                         "static_assert(${TEXTS_NAMESPACE}::kMaskedCacheAction == kNoAce ||\n"
+                         "                  HasRow(${TEXTS_NAMESPACE}::kTable, AceKind::Action, ${TEXTS_NAMESPACE}::kMaskedCacheAction),\n"
+                         "              \"${TEXTS}: kMaskedCacheAction is no action of its kTable\");\n")
   endforeach()
   set(made "Made by the build from the engineers that vek_add_engineer records (cmake/Engineer.cmake).")
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/engineers.txt CONTENT "${lines}" @ONLY)
@@ -152,6 +201,8 @@ struct BuiltEngineer {
     const char* file;         // in the Extensions folder
     bool runTimeOnly;         // no edit-time side
     uint32_t identifier;      // as the engineer reports it
+    uint32_t streamKind;      // the kind tag of its stream records
+    const char* imports;      // the shipped DLLs it imports, comma-separated; \"\" for none
     const char* description;  // its version resource's
 };
 
@@ -172,6 +223,7 @@ struct BuiltEngineerTexts {
     uint32_t identifier;
     AceTable table;
     const char* defaultExtensions;  // an object's file types when nothing is stored
+    int16_t maskedCacheAction;      // the action that caches a file through the engineer a mask picks, or kNoAce
 };
 
 inline constexpr BuiltEngineerTexts kBuiltEngineerTexts[] = {
@@ -190,7 +242,7 @@ ${checks}
 endfunction()
 
 function(vek_add_engineer)
-  cmake_parse_arguments(ENG "RUNTIME_ONLY" "NAME;IDENTIFIER;DESCRIPTION;TEXTS;TEXTS_NAMESPACE"
+  cmake_parse_arguments(ENG "RUNTIME_ONLY" "NAME;IDENTIFIER;STREAM_KIND;DESCRIPTION;TEXTS;TEXTS_NAMESPACE"
                         "SOURCES;LIBS;WIN32_SOURCES;WIN32_LIBS" ${ARGN})
   # The shipped DLLs the library imports: libsndfile-1.dll when it links libsndfile.
   set(imports "")
@@ -202,7 +254,8 @@ function(vek_add_engineer)
     set(runtime_only RUNTIME_ONLY)
   endif()
   file(RELATIVE_PATH texts ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${ENG_TEXTS})
-  vek_record_engineer(${ENG_NAME} ${runtime_only} IDENTIFIER "${ENG_IDENTIFIER}" DESCRIPTION "${ENG_DESCRIPTION}"
+  vek_record_engineer(${ENG_NAME} ${runtime_only} IDENTIFIER "${ENG_IDENTIFIER}" STREAM_KIND "${ENG_STREAM_KIND}"
+    DESCRIPTION "${ENG_DESCRIPTION}"
     TEXTS ${texts} TEXTS_NAMESPACE ${ENG_TEXTS_NAMESPACE} IMPORTS ${imports})
   set(objects ${ENG_NAME}_objects)
   add_library(${objects} OBJECT ${ENG_SOURCES})

@@ -12,8 +12,6 @@ struct StreamRecord;
 namespace vek {
 constexpr char kStreamMagic[4] = {'V', 'E', 'K', 'D'};
 constexpr int32_t kStreamRecordVersion = 2;
-constexpr uint32_t kWaveStreamKind = 0x4157566F;
-constexpr uint32_t kAdvSoundStreamKind = 0x4441566F;
 constexpr int32_t kQueryAnswer = 100;
 constexpr int32_t kNoPendingSeek = -1;
 constexpr int32_t kLengthUnknown = -1;

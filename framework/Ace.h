@@ -52,6 +52,9 @@ constexpr uint16_t MenuBaseOf(AceKind kind) {
 }
 constexpr uint16_t MenuIdOf(AceKind kind, int16_t code) { return uint16_t(MenuBaseOf(kind) + 10 * code); }
 
+// The code of no entry, where a declaration names none.
+constexpr int16_t kNoAce = -1;
+
 // One row of an engineer's text table, in code order within its kind.
 struct AceText {
     AceKind kind;
@@ -84,6 +87,14 @@ constexpr const AceText* RowOf(AceTable table, AceKind kind, int16_t code) {
     for (size_t i = 0; i < table.count; ++i)
         if (table.rows[i].kind == kind && table.rows[i].code == code) return &table.rows[i];
     return nullptr;
+}
+
+// Whether the table has a row of a kind's code; usable in static_assert,
+// where a pointer from RowOf cannot be compared with null.
+constexpr bool HasRow(AceTable table, AceKind kind, int16_t code) {
+    for (size_t i = 0; i < table.count; ++i)
+        if (table.rows[i].kind == kind && table.rows[i].code == code) return true;
+    return false;
 }
 
 // A row of the text table with its body and the wrapper the HandlerTable holds.

@@ -14,6 +14,7 @@
 #include "platform/FileKinds.h"
 #include "platform/FilePositions.h"
 #include "platform/Heap.h"
+#include "wave/WaveTexts.h"
 
 namespace vek {
 namespace {
@@ -252,7 +253,7 @@ bool TakeFile(WaveStream& wave, const char* path) {
 
 StreamRecord* VEK_STDCALL CreateWaveStream(EngineerRecord* engineer, const char* path) {
     if (engineer == nullptr) return nullptr;
-    StreamRecord* stream = NewStreamRecord(kWaveStreamKind, kWaveCallbacks);
+    StreamRecord* stream = NewStreamRecord(wave::kStreamKind, kWaveCallbacks);
     if (stream == nullptr) return nullptr;
     WaveStream* wave = NewWaveState(*stream, *engineer);
     if (wave == nullptr || !TakeFile(*wave, path)) {

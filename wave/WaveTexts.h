@@ -9,6 +9,8 @@
 namespace vek::wave {
 
 constexpr uint32_t kIdentifier = FourCC('V', 'E', 'W', 'V');
+// The kind tag of its stream records (StreamRecord::kind).
+constexpr uint32_t kStreamKind = 0x4157566F;
 
 // The extension list of an object made without stored data: the one file
 // type it plays.
@@ -19,6 +21,10 @@ enum ActionCode : int16_t {
     kEnableCaching,
     kDisableCaching,
 };
+
+// It caches nothing itself, so it has no action that caches a file under an
+// extension mask.
+constexpr int16_t kMaskedCacheAction = kNoAce;
 
 inline constexpr AceText kTexts[] = {
     {AceKind::Action, kSetEngineerFiletypes, kSetEngineerFiletypesText, nullptr, {1, {kFiletypesParam}}},

@@ -93,11 +93,12 @@ TEST(StreamArithmetic, LengthAndSeekPositions) {
 TEST(StreamRecordFactory, MakesAZeroedRecordWithTheContractHeader) {
     vek::StreamCallbacks callbacks{};
     callbacks.query = vek::AnswerQuery;
-    StreamRecord* stream = vek::NewStreamRecord(vek::kWaveStreamKind, callbacks);
+    constexpr uint32_t kKind = 0x4157566F;
+    StreamRecord* stream = vek::NewStreamRecord(kKind, callbacks);
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(std::memcmp(stream->magic, "VEKD", 4), 0);
     EXPECT_EQ(stream->version, 2);
-    EXPECT_EQ(stream->kind, 0x4157566Fu);
+    EXPECT_EQ(stream->kind, kKind);
     EXPECT_EQ(stream->seek, nullptr);
     EXPECT_EQ(stream->lengthMs, 0);
     EXPECT_EQ(stream->query(), 100);
