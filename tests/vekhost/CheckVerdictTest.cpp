@@ -255,14 +255,14 @@ TEST(CheckVerdict, VerdictOnEveryCase) {
     using vekhost::commands::EngineerOnFile;
     using vekhost::commands::kNoEngineer;
     const std::string fileTypes = " (the engineer's file-type dialog, or \"Set Engineer Filetypes\")";
-    // name, plays with caching off, on, has the extension, caches masked, mask
-    const EngineerOnFile refuses{"Refuser", false, false, true, false, ""};
-    const EngineerOnFile plays{"Player", true, true, false, false, ""};
-    const EngineerOnFile playsOff{"Player", true, false, false, false, ""};
-    const EngineerOnFile playsOn{"Player", false, true, true, true, "mod"};
-    const EngineerOnFile playsOnAlone{"OnAlone", false, true, false, false, ""};
-    const EngineerOnFile playsOffAlone{"OffAlone", true, false, false, false, ""};
-    const EngineerOnFile playsAlways{"Always", true, true, false, false, ""};
+    // name, plays with caching off, on, has the extension, its masked cache action, mask
+    const EngineerOnFile refuses{"Refuser", false, false, true, "", ""};
+    const EngineerOnFile plays{"Player", true, true, false, "", ""};
+    const EngineerOnFile playsOff{"Player", true, false, false, "", ""};
+    const EngineerOnFile playsOn{"Player", false, true, true, "Cache It > Masked", "mod"};
+    const EngineerOnFile playsOnAlone{"OnAlone", false, true, false, "", ""};
+    const EngineerOnFile playsOffAlone{"OffAlone", true, false, false, "", ""};
+    const EngineerOnFile playsAlways{"Always", true, true, false, "", ""};
     struct Case {
         const char* what;
         std::string extension;
@@ -300,7 +300,7 @@ TEST(CheckVerdict, VerdictOnEveryCase) {
          false,
          "the game gives it to Refuser, which refuses it; Player plays it with caching on: take \".wav\" from "
          "Refuser's file types" +
-             fileTypes + ", or cache it with Player's \"Add Sound to Cache (masked extension)\" and the mask \"mod\""},
+             fileTypes + ", or cache it with Player's \"Cache It > Masked\" and the mask \"mod\""},
         {"nobody has it, in capitals",
          "OGG",
          kNoEngineer,

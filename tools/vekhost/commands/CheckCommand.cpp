@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "advsound/AdvSoundTexts.h"
 #include "kit/ExtensionList.h"
 #include "kit/Text.h"
 #include "platform/Console.h"
@@ -103,9 +102,8 @@ EngineerOnFile EngineerOn(SceneHost& host, MixingCore& core, size_t i, const std
     engineer.playsCachingOff = Playable(off);
     engineer.playsCachingOn = Playable(on);
     std::string why;
-    engineer.cachesMasked =
-        FindAce(host.descriptions()[i], vek::advsound::kTexts[vek::advsound::kAddSoundToCacheMasked].menuPath, why) !=
-        nullptr;
+    const char* masked = MaskedCacheAction(host.descriptions()[i].identifier);
+    if (masked != nullptr && FindAce(host.descriptions()[i], masked, why) != nullptr) engineer.maskedCache = masked;
     EngineerRecord* record = host.RecordOf(i);
     if (record == nullptr) return engineer;
     const std::string extension = vek::LowerAsciiText(vek::ExtensionOfPath(file.c_str()));

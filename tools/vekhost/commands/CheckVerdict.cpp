@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "advsound/AdvSoundTexts.h"
 #include "framework/EngineerOptions.h"
 #include "kit/Text.h"
 #include "platform/FileKinds.h"
@@ -38,9 +37,9 @@ size_t Alternative(size_t picked, const std::vector<EngineerOnFile>& engineers) 
 // Caching through the engineer by a mask of one of its own file types: the
 // one way that leaves every other file where it goes now.
 std::string MaskedWay(const EngineerOnFile& engineer) {
-    if (!engineer.cachesMasked || engineer.mask.empty()) return {};
-    const char* action = vek::advsound::kTexts[vek::advsound::kAddSoundToCacheMasked].menuPath;
-    return "cache it with " + engineer.name + "'s " + Quoted(action) + " and the mask " + Quoted(engineer.mask);
+    if (engineer.maskedCache.empty() || engineer.mask.empty()) return {};
+    return "cache it with " + engineer.name + "'s " + Quoted(engineer.maskedCache) + " and the mask " +
+           Quoted(engineer.mask);
 }
 
 std::string Either(const std::string& first, const std::string& second) {

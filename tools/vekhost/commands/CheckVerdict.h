@@ -16,7 +16,7 @@ struct EngineerOnFile {
     bool playsCachingOff = false;
     bool playsCachingOn = false;
     bool hasExtension = false;  // the file's extension is among its file types
-    bool cachesMasked = false;  // it offers "Add Sound to Cache (masked extension)"
+    std::string maskedCache;    // its action that caches a file under an extension mask; empty when it has none
     std::string mask;           // one of its file types that reaches it alone, without the dot; empty when none does
 
     bool PlaysAtAll() const { return playsCachingOff || playsCachingOn; }

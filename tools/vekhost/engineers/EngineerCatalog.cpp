@@ -3,9 +3,9 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "advsound/AdvSoundTexts.h"
 #include "kit/Text.h"
 #include "vek/BuiltEngineerTexts.h"
+#include "vek/BuiltEngineers.h"
 
 namespace vekhost {
 
@@ -91,7 +91,19 @@ const char* DefaultExtensionList(uint32_t identifier) {
     return engineer == nullptr ? "" : engineer->defaultExtensions;
 }
 
-bool DecodesThroughLibsndfile(uint32_t identifier) { return identifier == vek::advsound::kIdentifier; }
+bool DecodesThroughLibsndfile(uint32_t identifier) {
+    for (const vek::BuiltEngineer& engineer : vek::kBuiltEngineers)
+        if (engineer.identifier == identifier)
+            return (std::string(",") + engineer.imports + ",").find(",libsndfile-1.dll,") != std::string::npos;
+    return false;
+}
+
+const char* MaskedCacheAction(uint32_t identifier) {
+    const KnownEngineer* engineer = FindKnown(identifier);
+    if (engineer == nullptr || engineer->maskedCacheAction == vek::kNoAce) return nullptr;
+    const vek::AceText* row = vek::RowOf(engineer->table, vek::AceKind::Action, engineer->maskedCacheAction);
+    return row->menuPath != nullptr ? row->menuPath : row->displayText;
+}
 
 const AceEntry* FindAce(const EngineerDescription& engineer, const std::string& name, std::string& why) {
     const std::string lower = Lower(name);

@@ -46,9 +46,15 @@ AceEntry DescribeAce(uint32_t identifier, bool expression, int16_t code, const u
 // ("" for an engineer this host has no table of); caching starts off.
 const char* DefaultExtensionList(uint32_t identifier);
 
-// Whether the engineer decodes its files through libsndfile (the Advanced
-// Sound engineer does), so that what it reads is what libsndfile reads.
+// Whether the engineer decodes its files through libsndfile: the build's
+// list says it imports libsndfile-1.dll, so what it reads is what
+// libsndfile reads.
 bool DecodesThroughLibsndfile(uint32_t identifier);
+
+// The name (menu path, else display text) of the engineer's action that
+// caches a file through the engineer an extension mask picks, as its text
+// table declares it; null when it has none or this host has no table of it.
+const char* MaskedCacheAction(uint32_t identifier);
 
 // Finds an entry by name: "action:N" or a plain N (action code), "expression:N",
 // a display text or a menu path, or the last item of a menu path when no other
