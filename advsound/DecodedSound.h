@@ -18,6 +18,8 @@ using DeckNumber = std::atomic<int32_t>;
 static_assert(sizeof(DeckNumber) == 4 && alignof(DeckNumber) == 4, "a deck number stays a 32-bit word");
 static_assert(DeckNumber::is_always_lock_free, "the core's thread writes it without a lock");
 
+// [host's thread until it is linked into the cache, read-only after]: every
+// field but lastDeck.
 struct DecodedSound {
     char fileName[kTextFieldSize] = {};  // filled for cache entries only
     char soundId[kTextFieldSize] = {};   // the cache's key
@@ -28,7 +30,7 @@ struct DecodedSound {
     int32_t bitsPerSample = 0;
     int32_t bytesPerSecond = 0;
     bool loaded = false;                 // complete and usable
-    DeckNumber lastDeck{-1};             // the deck that last played it; -1 when none (see DeckNumber)
+    DeckNumber lastDeck{-1};             // [either thread] the deck that last played it; -1 when none (see DeckNumber)
 
     // Fills the sound from a file libsndfile can read; `loaded` tells whether
     // it worked. A file that delivers less than it announced leaves a silent

@@ -18,6 +18,8 @@ struct SoundCacheNode {
     SoundCacheNode* next;
 };
 
+// [host's thread]: the list and the index; the core's thread reads a sound's
+// PCM only through a stream made on the host's thread (docs/CONCURRENCY.md).
 struct SoundCache {
     SoundCacheNode* head = nullptr;
     SoundIdIndex index;  // the newest sound of each ID in the list

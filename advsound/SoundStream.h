@@ -20,6 +20,7 @@ struct SoundCache;
 // The private state behind a StreamRecord. The sound it plays is kept apart
 // from the stream's own cursor (position, pendingSeekMs, the open file): a
 // cached sound is shared by every stream of its ID.
+// [owner's thread]: every field, like the record's (docs/CONCURRENCY.md).
 struct SoundStream {
     SoundCache* cache = nullptr;          // set for a cached stream, which borrows `sound`
     char fileName[kTextFieldSize] = {};   // file streams only

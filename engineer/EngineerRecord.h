@@ -18,23 +18,26 @@ constexpr char kEngineerMagic[4] = {'V', 'E', 'K', 'E'};
 constexpr int32_t kEngineerRecordVersion = 1;
 }  // namespace vek
 
-// Called by the core; both engineers answer false. Never null once made.
+// The callbacks' tags say on which thread they are called (docs/CONCURRENCY.md).
+// Called by the core; both engineers answer false. Never null once made. [core's thread]
 using ProbeFn = uint8_t(VEK_STDCALL*)(int32_t, int32_t);
-// Called by the core (and by the sound cache) for a file; null on failure.
+// Called by the core, and by the sound cache on the host's thread, for a file; null on failure.
+// [either thread]
 using CreateStreamFn = StreamRecord*(VEK_STDCALL*)(EngineerRecord* engineer, const char* path);
 // Called by the core once it has written `core`: hands each stored extension to it.
+// [the thread on which the core adopts the object]
 using RegisterExtensionsFn = void(VEK_STDCALL*)(EngineerRecord* engineer);
 
 struct EngineerRecord {
     char magic[4];                    // "VEKE", written last
     int32_t version;                  // 1
-    AudioCore* core;                  // 0 when made; written by the core before either thread uses the record (docs/CONCURRENCY.md)
+    AudioCore* core;                  // [core writes it before either thread uses the record] 0 when made
     ProbeFn probe;
     CreateStreamFn createStream;
     RegisterExtensionsFn registerExtensions;
     int32_t reserved24;
     int32_t extensionCount;           // 0 to 64
-    char extensions[vek::kExtensionSlots][vek::kExtensionSlotSize];  // never changed once handed to the core
+    char extensions[vek::kExtensionSlots][vek::kExtensionSlotSize];  // [read-only once handed to the core]
     RunData* owner;                   // the engineer object that made the record
 };
 

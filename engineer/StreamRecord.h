@@ -18,18 +18,21 @@ constexpr int32_t kLengthUnknown = -1;
 }  // namespace vek
 
 // Callbacks in the order the core drives a stream. Each tolerates a record
-// without private state.
-// Called by the core after loopsLeft is set: 0 success, 1 failure.
+// without private state. Each is called on the owner's thread, one call at a
+// time: the host's thread while the record is its own (a capture into the
+// sound cache), the core's once AttachStream has handed it over
+// (docs/CONCURRENCY.md).
+// Called by the core after loopsLeft is set: 0 success, 1 failure. [owner's thread]
 using StreamOpenFn = int32_t(VEK_STDCALL*)(StreamRecord* stream);
-// Called by the core: bytes delivered into buffer, never more than count.
+// Called by the core: bytes delivered into buffer, never more than count. [owner's thread]
 using StreamReadFn = int32_t(VEK_STDCALL*)(int32_t count, void* buffer, StreamRecord* stream);
-// Called by the core between reads: stores a position for the next read; 0 stored, 1 no state.
+// Called by the core between reads: stores a position for the next read; 0 stored, 1 no state. [owner's thread]
 using StreamSeekFn = int32_t(VEK_STDCALL*)(StreamRecord* stream, int32_t milliseconds);
-// Called by the core: ends reading; the stream may be opened again.
+// Called by the core: ends reading; the stream may be opened again. [owner's thread]
 using StreamCloseFn = void(VEK_STDCALL*)(StreamRecord* stream);
-// Called exactly once by the owner: frees the private state and the record.
+// Called exactly once by the owner: frees the private state and the record. [owner's thread]
 using StreamReleaseFn = void(VEK_STDCALL*)(StreamRecord* stream);
-// Called by the core: both engineers answer 100.
+// Called by the core: both engineers answer 100. [owner's thread]
 using StreamQueryFn = int32_t(VEK_STDCALL*)();
 
 struct StreamRecord {
@@ -53,7 +56,7 @@ struct StreamRecord {
     uint8_t ended;          // set by read when data ran out with no passes left
     uint8_t pad69[3];
     void* state;            // the engineer's private state, owned by the record
-    int32_t deck;           // written by the core when it attaches the stream, before its thread opens it (docs/CONCURRENCY.md)
+    int32_t deck;           // [core writes it before its thread opens the stream] the deck it is attached to
 };
 
 VEK_BINDING_ASSERT(sizeof(StreamRecord) == 80, "StreamRecord size");

@@ -25,10 +25,10 @@ static_assert(sizeof(CachingSwitch) == 1 && alignof(CachingSwitch) == 1, "the sw
 static_assert(CachingSwitch::is_always_lock_free, "the switch is read on the core's thread without a lock");
 
 struct CoreContract {
-    CachingSwitch cachingEnabled;  // memory caching for streams made from now on: written on the host's thread, read on the core's
+    CachingSwitch cachingEnabled;  // [host's thread writes, either reads] caching of streams made from now on
     uint8_t pad[3];
-    AudioCore* core;            // 0 until the core has found the object; written before the host acts on it (docs/CONCURRENCY.md)
-    EngineerRecord* engineer;   // made at creation, never freed by the engineer
+    AudioCore* core;            // [core writes it before the host acts on the object] 0 until the core has found it
+    EngineerRecord* engineer;   // [read-only once made] made at creation, never freed by the engineer
     int32_t engineerTag;        // kEngineerTag, for the core
     uint32_t engineerMagic;     // kRunDataEngineerMagic, for the core
 };

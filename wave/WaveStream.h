@@ -15,6 +15,7 @@
 namespace vek {
 
 // The private state of a wave stream, owned by its StreamRecord.
+// [owner's thread]: every field, like the record's (docs/CONCURRENCY.md).
 struct WaveStream {
     int32_t pendingSeekMs;        // requested position, -1 when none
     char path[kTextFieldSize];    // copied at creation
