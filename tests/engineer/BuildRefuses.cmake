@@ -64,6 +64,8 @@ set(cases
   "two engineers, then the list|${first}${second}${write}|accepts|-"
   "one identifier twice|${first}RECORD(2 VEWV 0x4441566F)${write}|refuses|identifier 'VEWV', which Engineer1 already has"
   "one stream kind twice, in two letter cases|${first}RECORD(2 VEAS 0x4157566f)${write}|refuses|stream kind 0x4157566F, which Engineer1 already has"
+  "one engineer twice|${first}${first}${write}|refuses|engineer Engineer1 is added twice"
+  "an identifier of three characters|RECORD(1 VEW 0x4157566F)${write}|refuses|the identifier 'VEW' is not four printable characters"
   "a stream kind that is no 32-bit hexadecimal number|RECORD(1 VEWV 4157566F)${write}|refuses|stream kind '4157566F' is not 0x and eight hexadecimal digits"
   "an engineer after the list is written|${first}${write}${second}|refuses|Engineer2 is added after the list of engineers was written \\(CMakeLists.txt\\)"
   "engineers and no list|${first}${second}|refuses|Engineer2 are recorded, but the list of engineers is never written")
@@ -107,24 +109,26 @@ constexpr int16_t kMaskedCacheAction = ${masked};
 }
 ")
 endfunction()
-#        stream kind of Texts2.h  masked action of Texts2.h  expected
+#   identifier, stream kind and masked action of Texts2.h   expected
 set(cases
-  "0x4441566F|0|accepts|-"
-  "0x4441566E|kNoAce|refuses|Texts2.h: kStreamKind is not the stream kind Engineer2 is added with"
-  "0x4441566F|1|refuses|Texts2.h: kMaskedCacheAction is no action of its kTable")
+  "VEAS|0x4441566F|0|accepts|-"
+  "VEAT|0x4441566F|kNoAce|refuses|Texts2.h: kIdentifier is not the identifier Engineer2 is added with"
+  "VEAS|0x4441566E|kNoAce|refuses|Texts2.h: kStreamKind is not the stream kind Engineer2 is added with"
+  "VEAS|0x4441566F|1|refuses|Texts2.h: kMaskedCacheAction is no action of its kTable")
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
-  list(GET fields 0 kind)
-  list(GET fields 1 masked)
-  list(GET fields 2 wanted)
-  list(GET fields 3 text)
+  list(GET fields 0 texts2_identifier)
+  list(GET fields 1 kind)
+  list(GET fields 2 masked)
+  list(GET fields 3 wanted)
+  list(GET fields 4 text)
   write_texts(1 VEWV 0x4157566F kNoAce)
-  write_texts(2 VEAS ${kind} ${masked})
+  write_texts(2 ${texts2_identifier} ${kind} ${masked})
   file(WRITE ${WORK_DIR}/list1/check.cpp "#include \"vek/BuiltEngineerTexts.h\"\n")
   execute_process(
     COMMAND ${CXX} -std=c++17 -fsyntax-only -I${WORK_DIR}/list1 -I${WORK_DIR}/list1/build/engineer-list -I${SOURCE_DIR}
             ${WORK_DIR}/list1/check.cpp
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  expect("a text table with the stream kind ${kind} and the masked cache action ${masked}" "${result}" "${output}"
-         ${wanted} "${text}")
+  expect("a text table with the identifier ${texts2_identifier}, the stream kind ${kind} and the masked cache action ${masked}"
+         "${result}" "${output}" ${wanted} "${text}")
 endforeach()
