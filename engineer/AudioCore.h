@@ -9,6 +9,7 @@
 struct EngineerRecord;
 struct StreamRecord;
 
+// clang-format off
 #define VEK_CORE_PLACEHOLDER(n) virtual void Placeholder##n() {}
 
 class AudioCore {
@@ -67,6 +68,7 @@ public:
 };
 
 #undef VEK_CORE_PLACEHOLDER
+// clang-format on
 
 namespace vek {
 constexpr int kAudioCorePositions = 83;
