@@ -73,11 +73,12 @@ check-release-sources: release
 check-libsndfile: win32 setup-guest
 	@bash scripts/check-libsndfile.sh
 
-# The C++ lines a change adds or alters are laid out as .clang-format says
-# (scripts/format-check.sh; BASE=<commit> names where the change starts).
+# Every C++ file of the tree is laid out as .clang-format says
+# (scripts/format-check.sh --all); with BASE=<commit>, the lines a change
+# since that commit adds or alters.
 format-check:
 	@bash scripts/setup.sh format
-	@bash scripts/format-check.sh $(BASE)
+	@bash scripts/format-check.sh $(if $(BASE),$(BASE),--all)
 
 # Every suite of every target, each part timed (scripts/run-tests.sh): the
 # packages, the builds (the guest's image beside them), the suites.

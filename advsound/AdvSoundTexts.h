@@ -58,6 +58,7 @@ inline constexpr ParamDecl kMask = {kParamText, kExtensionMaskParam};
 #define VEK_FREQUENCY_MENU "Play With Altered Frequency > "
 #define VEK_OPTIONS_MENU "Traditional Engineer Options > "
 
+// clang-format off
 inline constexpr AceText kTexts[] = {
     {AceKind::Action, kAddSoundToCache, "Add Sound %0 to cache with ID %1", "Add Sound to Cache", {2, {kFile, kId}}},
     {AceKind::Action, kPlaySound, "Play Sound ID %0", "Play Sound (simple)", {1, {kId}}},
@@ -85,6 +86,7 @@ inline constexpr AceText kTexts[] = {
     {AceKind::Expression, kSoundIdLastDeck, "SoundIDLastDeck(", "Last Deck of a Played Sound",
      {1, {{kParamExpressionText, "Sound ID"}}}},
 };
+// clang-format on
 
 #undef VEK_FREQUENCY_MENU
 #undef VEK_OPTIONS_MENU

@@ -18,7 +18,9 @@ struct HeapCounts {
     size_t largestRefused = 0;  // the largest block refused as more than any 32-bit process holds
     size_t liveBytes = 0;      // bytes in blocks not given back
     size_t liveBlocks = 0;
-    uint64_t deepCuts = 0;     // Resizes that left a block less than half its size (a heap may keep the rest's address space)
+    // Resizes that left a block less than half its size (a heap may keep the
+    // rest's address space).
+    uint64_t deepCuts = 0;
 };
 
 // The counts since the process started.

@@ -2,6 +2,7 @@
 
 #include <io.h>
 #include <windows.h>
+// shellapi.h takes its types from windows.h, so it stays after it.
 #include <shellapi.h>
 
 namespace vek::platform {

@@ -77,6 +77,7 @@ void PrintTo(const PlayCase& c, std::ostream* out) { *out << "action " << c.code
 
 // Volume and pan go before PrepareDeck, the frequency after it; everything is
 // divided by 1000 and nothing is clamped; loops below 1 play once.
+// clang-format off
 const PlayCase kPlays[] = {
     {1, {}, {"GetVersion", "AllocateDeck", "AttachStream 3", "PrepareDeck 3", "PlayDeck 3 1"}},
     {2, {4}, {"GetVersion", "AllocateDeck", "AttachStream 3", "PrepareDeck 3", "PlayDeck 3 4"}},
@@ -97,6 +98,7 @@ const PlayCase kPlays[] = {
      {"GetVersion", "AllocateDeck", "AttachStream 3", "SetDeckVolume 3 0", "SetDeckPan 3 1", "PrepareDeck 3",
       "SetDeckFrequency 3 2", "PlayDeck 3 3"}},
 };
+// clang-format on
 
 class PlayActions : public ::testing::TestWithParam<PlayCase> {};
 

@@ -59,6 +59,7 @@ TEST_F(Cli, BadInputGetsOneLineNamingItsPlaceAndLeavesNoOutput) {
     };
     const std::string wave = folder_ / "out.wav";
     const std::string unwritable = folder_ / "no-such-folder/out.wav";
+    // clang-format off
     const std::vector<Case> cases = {
         {"missing scene", {"render", folder_ / "none.scene"}, "cannot read scene " + (folder_ / "none.scene"), wave},
         {"unknown object", {"render", Scene("5 Mixer \"Play Sound (simple)\" beep")}, ":2: unknown object \"Mixer\"",
@@ -75,6 +76,7 @@ TEST_F(Cli, BadInputGetsOneLineNamingItsPlaceAndLeavesNoOutput) {
          "no engineer library (Vek*.mfx) in " + empty.path(), wave},
         {"unwritable output", {"render", Scene("5 frame")}, "cannot write " + unwritable, unwritable},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
         const std::string png = folder_ / "out.png";

@@ -224,6 +224,7 @@ TEST_P(PlayedStreams, SeekPositions) {
         size_t memoryAt;     // where reading goes on; 100 is the end
         size_t streamingAt;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0, 0},
         {50, 50, 50},
@@ -235,6 +236,7 @@ TEST_P(PlayedStreams, SeekPositions) {
         {-1000, 0, 0},
         {INT32_MIN, 0, 0},
     };
+    // clang-format on
     WaveHeaderFields header;
     header.bytesPerSecond = 1000;
     const std::vector<uint8_t> samples = SampleBytes(100);

@@ -4,6 +4,7 @@
 
 #include "engineer/PluginInfo.h"
 
+// clang-format off
 #define VEK_VARIANT_BANG 1     // type 2739, listed as "!"
 #define VEK_VARIANT_THREE 2    // type 3, listed as "Aux"
 #define VEK_VARIANT_ZERO 3     // type 0, listed as "Aux"
@@ -11,6 +12,7 @@
 #define VEK_VARIANT_CORE 5     // type 2, and the core's VekGrabCoreInfos
 #define VEK_VARIANT_HOSTILE 6  // every text field full to its last byte, no
                                // terminator; a core text far longer than a line
+// clang-format on
 
 namespace {
 

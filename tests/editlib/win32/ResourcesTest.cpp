@@ -287,6 +287,7 @@ struct ExpectedDialog {
 };
 
 const std::vector<ExpectedDialog>& ExpectedDialogs() {
+    // clang-format off
     static const std::vector<ExpectedDialog> dialogs = {
         {101, "Vek", 292, 262, true,
          {{-1, "#105", 84, 6, 133, 43, Kind::Bitmap},
@@ -330,6 +331,7 @@ const std::vector<ExpectedDialog>& ExpectedDialogs() {
            161, 28, Kind::LeftText},
           {1019, "", 7, 32, 161, 14, Kind::Edit}}},
     };
+    // clang-format on
     return dialogs;
 }
 

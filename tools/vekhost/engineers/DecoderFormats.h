@@ -10,7 +10,8 @@ namespace vekhost {
 
 struct DecoderFormats {
     std::string library;               // "libsndfile-1.2.0"
-    std::vector<std::string> formats;  // "FLAC", "OGG (Vorbis, Opus)", "MPEG-1/2 Audio (Layer I, Layer II, Layer III)" ...
+    // "FLAC", "OGG (Vorbis, Opus)", "MPEG-1/2 Audio (Layer I, Layer II, Layer III)" ...
+    std::vector<std::string> formats;
 };
 
 DecoderFormats LibsndfileFormats();
