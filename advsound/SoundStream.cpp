@@ -169,7 +169,6 @@ StreamRecord* NewSoundStream(AudioCore* core) {
         FreeStreamRecord(record);
         return nullptr;
     }
-    state->record = record;
     record->state = state;
     record->core = core;
     return record;
