@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Heap.h"
-
 #include "advsound/Samples16.h"
 #include "engineer/StreamBlocks.h"
-#include "kit/MemorySource.h"
 #include "engineer/StreamStatus.h"
+#include "kit/MemorySource.h"
+#include "platform/Heap.h"
 
 namespace vek {
 

@@ -6,7 +6,6 @@
 
 #include <sndfile.h>
 
-
 #include "advsound/DecodedSound.h"
 #include "engineer/EngineerRecord.h"
 #include "engineer/StreamRecord.h"
