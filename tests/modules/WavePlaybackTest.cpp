@@ -16,6 +16,7 @@
 #include "hosting/EngineerLibrary.h"
 #include "testing/BuiltLibraries.h"
 #include "testing/HostStandIn.h"
+#include "testing/ScratchFolder.h"
 #include "testing/WaveFiles.h"
 
 namespace {
