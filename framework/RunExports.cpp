@@ -2,6 +2,7 @@
 #include "engineer/EngineerFactory.h"
 #include "framework/EditData.h"
 #include "framework/EngineerDeclaration.h"
+#include "framework/HostInfos.h"
 #include "framework/Module.h"
 #include "framework/Parameters.h"
 #include "framework/RunData.h"
@@ -22,15 +23,7 @@ void CollectSlotAddresses(EditData* edit, const char* slots[vek::kExtensionSlots
 
 extern "C" {
 
-VEK_EXPORT int32_t VEK_STDCALL GetInfos(int32_t code) {
-    switch (code) {
-        case 0: return 768;
-        case 2: return 256;
-        case 6: return 2;
-        case 7: return 243;
-        default: return 0;
-    }
-}
+VEK_EXPORT int32_t VEK_STDCALL GetInfos(int32_t code) { return vek::HostInfoAnswerOf(code); }
 
 VEK_EXPORT int16_t VEK_STDCALL GetRunObjectInfos(int32_t, RunObjectInfos* infos) {
     const vek::Registry& registry = ModuleRegistry();
