@@ -6,13 +6,15 @@
 #include <cstddef>
 
 #include "editlib/FileTypeListView.h"
+#include "kit/ExtensionList.h"
 
 namespace vek::editlib {
 
 // The working line holds at most 1023 characters and a terminator.
 constexpr size_t kFileTypeLineSize = 1024;
-// An entry field is 13 bytes; its 13th byte is the caller's and never written.
-constexpr size_t kFileTypeEntryChars = 12;
+// An entry field is an extension slot of 13 bytes; its 13th byte is the
+// caller's and never written (WriteSlotCharacters).
+constexpr size_t kFileTypeEntryChars = kExtensionSlotChars;
 
 // Joins entries 0 .. count-1 as "first, second, ..." into line (size bytes,
 // always terminated; a longer line is cut). Only entries the view really

@@ -1,5 +1,6 @@
 // The run-time exports through which the host drives an engineer library.
 #include "engineer/EngineerFactory.h"
+#include "engineer/ExtensionList.h"
 #include "framework/EditData.h"
 #include "framework/EngineerDeclaration.h"
 #include "framework/HostInfos.h"
@@ -14,10 +15,6 @@ using vek::ModuleRegistry;
 namespace {
 
 int16_t HostCount(const vek::KindTables& tables) { return int16_t(tables.records.Length()); }
-
-void CollectSlotAddresses(EditData* edit, const char* slots[vek::kExtensionSlots]) {
-    for (int i = 0; i < vek::kExtensionSlots; ++i) slots[i] = edit->extensions[i];
-}
 
 }  // namespace
 
@@ -51,12 +48,11 @@ VEK_EXPORT int16_t VEK_STDCALL CreateRunObject(RunData* object, EditData* edit, 
         fetch->fetch = vek::FetchFirstParameterStep;
     }
     object->paramFetch = fetch;
-    const char* slots[vek::kExtensionSlots];
-    CollectSlotAddresses(edit, slots);
+    const auto slots = vek::SlotAddresses<const char>(edit->extensions);
     object->contract.engineerMagic = vek::kRunDataEngineerMagic;
     object->contract.engineerTag = vek::kEngineerTag;
     object->contract.engineer =
-        vek::MakeEngineerRecord(vek::kEngineerDeclaration.createStream, edit->extensionCount, slots, object);
+        vek::MakeEngineerRecord(vek::kEngineerDeclaration.createStream, edit->extensionCount, slots.data(), object);
     object->contract.core = nullptr;
     if (const vek::AppHooks* app = vek::kEngineerDeclaration.app) app->attach(object);
     object->contract.cachingEnabled.store(edit->cacheAtStartup != 0 ? 1 : 0, std::memory_order_relaxed);
