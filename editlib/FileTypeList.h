@@ -1,6 +1,8 @@
 // The file-type dialog's working line: the caller's entries joined into one
 // comma-separated line at start-up, and the edited line read back into the
-// entries on OK.
+// entries on OK. Its grammar, "wav, aiff" (no dots, pieces between commas),
+// is the dialog's own; the action "Set Engineer Filetypes" and the engineers'
+// default lists write the same slots as ".wav .aiff": kit/ExtensionList.h.
 #pragma once
 
 #include <cstddef>
