@@ -41,8 +41,8 @@ DecodedSound* SoundCache::Add(const char* soundId, const char* fileName, AudioCo
     auto* node = heap::New<SoundCacheNode>(nullptr, head);
     DecodedSound* sound = NewDecodedSound();
     const bool added = node != nullptr && sound != nullptr && CopyWholeTextIfFits(sound->soundId, soundId) &&
-                       CopyWholeTextIfFits(sound->fileName, fileName) &&
-                       Capture(*sound, core, extensionMask) && index.MakeRoomForOne();
+                       CopyWholeTextIfFits(sound->fileName, fileName) && Capture(*sound, core, extensionMask) &&
+                       index.MakeRoomForOne();
     if (!added) {
         if (sound != nullptr) DiscardSound(sound);
         heap::Delete(node);

@@ -41,7 +41,9 @@ const char* SkipBlanks(const char* from, const char* end) {
 }
 
 // The first 12 characters of [from, end), then zero bytes up to the 12th.
-void StoreEntry(char* field, const char* from, const char* end) { WriteSlotCharacters(field, from, size_t(end - from)); }
+void StoreEntry(char* field, const char* from, const char* end) {
+    WriteSlotCharacters(field, from, size_t(end - from));
+}
 
 }  // namespace
 

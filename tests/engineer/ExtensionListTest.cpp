@@ -102,7 +102,8 @@ TEST(ExtensionSlot, TwelveCharactersAndTheTerminatorOnlyWhereAsked) {
         std::string text;
         std::string stored;
     };
-    const Case cases[] = {{"", ""}, {"wav", "wav"}, {"twelve-chars", "twelve-chars"}, {"fifteen-letters", "fifteen-lett"}};
+    const Case cases[] = {
+        {"", ""}, {"wav", "wav"}, {"twelve-chars", "twelve-chars"}, {"fifteen-letters", "fifteen-lett"}};
     for (const Case& c : cases) {
         std::array<char, 13> expected{};
         c.stored.copy(expected.data(), 12);

@@ -54,8 +54,8 @@ TEST(Text, RefusingCopyTakesOnlyWholeTexts) {
         bool copied;
     };
     const Case cases[] = {
-        {fits.c_str(), 260, true}, {"", 1, true},           {tooLong.c_str(), 260, false},
-        {"ab", 2, false},          {"ab", 0, false},        {nullptr, 260, false},
+        {fits.c_str(), 260, true}, {"", 1, true},    {tooLong.c_str(), 260, false},
+        {"ab", 2, false},          {"ab", 0, false}, {nullptr, 260, false},
     };
     for (const Case& c : cases) {
         std::vector<char> field(c.size + 1, 'x');
