@@ -94,4 +94,8 @@ inline constexpr AceText kTexts[] = {
 inline constexpr AceTable kTable = TableOf(kTexts);
 static_assert(CodesFollowRows(kTable), "each row's code is its place among its kind");
 
+// One past the last action's and the last expression's code.
+inline constexpr int16_t kActionCount = RowsOfKind(kTable, AceKind::Action);
+inline constexpr int16_t kExpressionCount = RowsOfKind(kTable, AceKind::Expression);
+
 }  // namespace vek::advsound

@@ -99,12 +99,4 @@ DecodedSound* NewDecodedSound() { return heap::New<DecodedSound>(); }
 
 void DestroyDecodedSound(DecodedSound* sound) { heap::Delete(sound); }
 
-bool CopyIntoTextField(char (&field)[kTextFieldSize], const char* text) {
-    if (text == nullptr) return false;
-    const size_t length = strnlen(text, kTextFieldSize);
-    if (length >= kTextFieldSize) return false;
-    std::memcpy(field, text, length + 1);
-    return true;
-}
-
 }  // namespace vek

@@ -46,8 +46,4 @@ struct DecodedSound {
 DecodedSound* NewDecodedSound();
 void DestroyDecodedSound(DecodedSound* sound);
 
-// Copies text into a fixed field when it fits with its terminator; false,
-// and the field untouched, when it does not.
-bool CopyIntoTextField(char (&field)[kTextFieldSize], const char* text);
-
 }  // namespace vek

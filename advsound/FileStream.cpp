@@ -3,6 +3,7 @@
 #include "advsound/SoundStream.h"
 #include "engineer/EngineerFactory.h"
 #include "framework/RunData.h"
+#include "kit/Text.h"
 
 namespace vek {
 
@@ -37,7 +38,7 @@ StreamRecord* VEK_STDCALL CreateFileStream(EngineerRecord* engineer, const char*
     SoundStream& state = *SoundStreamOf(stream);
     state.fromMemory = OwnerCaches(*engineer);
     // A path too long for the field is refused rather than cut to another file's name.
-    if (!CopyIntoTextField(state.fileName, path) || !BindFile(state)) {
+    if (!CopyWholeTextIfFits(state.fileName, path) || !BindFile(state)) {
         ReleaseSoundStream(stream);
         return nullptr;
     }

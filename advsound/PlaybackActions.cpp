@@ -48,9 +48,7 @@ void AddToCache(RunData* object, bool masked) {
     const char* fileName = FetchActionText(object);
     const char* soundId = FetchActionText(object);
     const char* mask = masked ? FetchActionText(object) : nullptr;
-    char copied[kTextFieldSize] = {};
-    const bool fits = CopyIntoTextField(copied, fileName);
-    if (!fits || object->soundCache->Add(soundId, copied, object->contract.core, mask) == nullptr)
+    if (object->soundCache->Add(soundId, fileName, object->contract.core, mask) == nullptr)
         object->contract.core->ReportError(kCouldNotLoadSound, TextOrEmpty(fileName));
 }
 

@@ -40,9 +40,9 @@ DecodedSound* SoundCache::Add(const char* soundId, const char* fileName, AudioCo
     if (core == nullptr) return nullptr;
     auto* node = heap::New<SoundCacheNode>(nullptr, head);
     DecodedSound* sound = NewDecodedSound();
-    const bool added = node != nullptr && sound != nullptr && CopyIntoTextField(sound->soundId, soundId) &&
-                       CopyIntoTextField(sound->fileName, fileName) &&
-                       Capture(*sound, core, extensionMask) && index.MakeRoomForOne();
+    const bool added = node != nullptr && sound != nullptr && CopyWholeTextIfFits(sound->soundId, soundId) &&
+                       CopyWholeTextIfFits(sound->fileName, fileName) && Capture(*sound, core, extensionMask) &&
+                       index.MakeRoomForOne();
     if (!added) {
         if (sound != nullptr) DiscardSound(sound);
         heap::Delete(node);

@@ -31,8 +31,9 @@ struct SoundCache {
     // Captures the file into memory through whichever engineer the core names
     // for it (by extensionMask, without its dot, when given; CaptureThrough)
     // and links it in as the newest entry. Null, with the cache unchanged,
-    // when the sound cannot be captured, delivers not one whole frame, or the
-    // index cannot grow.
+    // when the ID or the file name does not fit its text field (no engineer
+    // is asked then), the sound cannot be captured, delivers not one whole
+    // frame, or the index cannot grow.
     DecodedSound* Add(const char* soundId, const char* fileName, AudioCore* core, const char* extensionMask);
 
     // Frees every entry and the index, and empties the list.

@@ -39,6 +39,9 @@ public:
     // Forgets every sound and frees the table.
     void Clear();
 
+    // The blocks the index holds on the heap: its table, once it has one.
+    size_t HeapBlocks() const { return slots_ != nullptr ? 1 : 0; }
+
 private:
     struct Slot {
         uint32_t hash;

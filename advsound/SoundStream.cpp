@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Heap.h"
-
 #include "advsound/AdvSoundTexts.h"
 #include "advsound/Samples16.h"
 #include "engineer/StreamBlocks.h"
 #include "engineer/StreamStatus.h"
 #include "kit/MemorySource.h"
+#include "platform/Heap.h"
 
 namespace vek {
 
@@ -170,7 +169,6 @@ StreamRecord* NewSoundStream(AudioCore* core) {
         FreeStreamRecord(record);
         return nullptr;
     }
-    state->record = record;
     record->state = state;
     record->core = core;
     return record;

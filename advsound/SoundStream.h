@@ -6,7 +6,6 @@
 
 #include <sndfile.h>
 
-
 #include "advsound/DecodedSound.h"
 #include "engineer/EngineerRecord.h"
 #include "engineer/StreamRecord.h"
@@ -30,7 +29,6 @@ struct SoundStream {
     int32_t pendingSeekMs = kNoPendingSeek;
     DecodedSound* sound = nullptr;        // owned by a file stream, borrowed from the cache otherwise
     uint32_t position = 0;                // next byte of sound->data to deliver
-    StreamRecord* record = nullptr;       // the record whose `state` this is
     // A disk stream reads the file ahead in blocks of whole frames, between
     // open and close, and hands out its reads from here.
     int16_t* readAhead = nullptr;

@@ -42,8 +42,7 @@ const char* SkipBlanks(const char* from, const char* end) {
 
 // The first 12 characters of [from, end), then zero bytes up to the 12th.
 void StoreEntry(char* field, const char* from, const char* end) {
-    const size_t length = size_t(end - from);
-    for (size_t i = 0; i < kFileTypeEntryChars; ++i) field[i] = i < length ? from[i] : '\0';
+    WriteSlotCharacters(field, from, size_t(end - from));
 }
 
 }  // namespace

@@ -1,18 +1,22 @@
 // The file-type dialog's working line: the caller's entries joined into one
 // comma-separated line at start-up, and the edited line read back into the
-// entries on OK.
+// entries on OK. Its grammar, "wav, aiff" (no dots, pieces between commas),
+// is the dialog's own; the action "Set Engineer Filetypes" and the engineers'
+// default lists write the same slots as ".wav .aiff": kit/ExtensionList.h.
 #pragma once
 
 #include <cstddef>
 
 #include "editlib/FileTypeListView.h"
+#include "kit/ExtensionList.h"
 
 namespace vek::editlib {
 
 // The working line holds at most 1023 characters and a terminator.
 constexpr size_t kFileTypeLineSize = 1024;
-// An entry field is 13 bytes; its 13th byte is the caller's and never written.
-constexpr size_t kFileTypeEntryChars = 12;
+// An entry field is an extension slot of 13 bytes; its 13th byte is the
+// caller's and never written (WriteSlotCharacters).
+constexpr size_t kFileTypeEntryChars = kExtensionSlotChars;
 
 // Joins entries 0 .. count-1 as "first, second, ..." into line (size bytes,
 // always terminated; a longer line is cut). Only entries the view really

@@ -3,10 +3,12 @@
 // records and the stored object data.
 #pragma once
 
+#include <array>
+#include <cstring>
+
 #include "engineer/AudioCore.h"
 #include "engineer/EngineerRecord.h"
 #include "kit/ExtensionList.h"
-#include "kit/Text.h"
 
 namespace vek {
 
@@ -15,18 +17,27 @@ inline int HandExtensionsToCore(const char* text, AudioCore* core, EngineerRecor
     return ForEachExtension(text, [&](const char* extension) { core->AddEngineerExtension(engineer, extension); });
 }
 
-// Copies text into a 13-byte extension slot: at most 12 characters, the rest NUL.
-inline void CopyExtensionSlot(char* slot, const char* text) { CopyTextField(slot, kExtensionSlotSize, text); }
+static_assert(kExtensionSlotSize == int(kExtensionSlotBytes), "the records' slots are the kit's");
 
 // Clears all 64 slots and fills them from the extensions of `list`, as the
-// editor fills a new object; answers how many it filled.
+// editor fills a new object; answers how many it filled. Each slot is written
+// by CopyExtensionSlot (kit/ExtensionList.h).
 inline int32_t FillExtensionSlots(const char* list, char (&slots)[kExtensionSlots][kExtensionSlotSize]) {
-    for (char* slot : slots) CopyExtensionSlot(slot, "");
+    std::memset(slots, 0, sizeof slots);
     int32_t count = 0;
     ForEachExtension(list, [&](const char* extension) {
         if (count < kExtensionSlots) CopyExtensionSlot(slots[count++], extension);
     });
     return count;
+}
+
+// The address of each of the 64 slots, as the file-type dialog (char) and
+// MakeEngineerRecord (const char) take a list of slots.
+template <typename Char>
+std::array<Char*, kExtensionSlots> SlotAddresses(Char (&slots)[kExtensionSlots][kExtensionSlotSize]) {
+    std::array<Char*, kExtensionSlots> addresses;
+    for (int i = 0; i < kExtensionSlots; ++i) addresses[size_t(i)] = slots[i];
+    return addresses;
 }
 
 }  // namespace vek

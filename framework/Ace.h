@@ -82,6 +82,13 @@ constexpr bool CodesFollowRows(AceTable table) {
     return true;
 }
 
+// How many rows a kind has: with CodesFollowRows, one past its last code.
+constexpr int16_t RowsOfKind(AceTable table, AceKind kind) {
+    int16_t count = 0;
+    for (size_t i = 0; i < table.count; ++i) count += table.rows[i].kind == kind ? 1 : 0;
+    return count;
+}
+
 // The row of a kind's code, or null.
 constexpr const AceText* RowOf(AceTable table, AceKind kind, int16_t code) {
     for (size_t i = 0; i < table.count; ++i)

@@ -1,7 +1,9 @@
 // The run-time exports through which the host drives an engineer library.
 #include "engineer/EngineerFactory.h"
+#include "engineer/ExtensionList.h"
 #include "framework/EditData.h"
 #include "framework/EngineerDeclaration.h"
+#include "framework/HostInfos.h"
 #include "framework/Module.h"
 #include "framework/Parameters.h"
 #include "framework/RunData.h"
@@ -14,23 +16,11 @@ namespace {
 
 int16_t HostCount(const vek::KindTables& tables) { return int16_t(tables.records.Length()); }
 
-void CollectSlotAddresses(EditData* edit, const char* slots[vek::kExtensionSlots]) {
-    for (int i = 0; i < vek::kExtensionSlots; ++i) slots[i] = edit->extensions[i];
-}
-
 }  // namespace
 
 extern "C" {
 
-VEK_EXPORT int32_t VEK_STDCALL GetInfos(int32_t code) {
-    switch (code) {
-        case 0: return 768;
-        case 2: return 256;
-        case 6: return 2;
-        case 7: return 243;
-        default: return 0;
-    }
-}
+VEK_EXPORT int32_t VEK_STDCALL GetInfos(int32_t code) { return vek::HostInfoAnswerOf(code); }
 
 VEK_EXPORT int16_t VEK_STDCALL GetRunObjectInfos(int32_t, RunObjectInfos* infos) {
     const vek::Registry& registry = ModuleRegistry();
@@ -58,12 +48,11 @@ VEK_EXPORT int16_t VEK_STDCALL CreateRunObject(RunData* object, EditData* edit, 
         fetch->fetch = vek::FetchFirstParameterStep;
     }
     object->paramFetch = fetch;
-    const char* slots[vek::kExtensionSlots];
-    CollectSlotAddresses(edit, slots);
+    const auto slots = vek::SlotAddresses<const char>(edit->extensions);
     object->contract.engineerMagic = vek::kRunDataEngineerMagic;
     object->contract.engineerTag = vek::kEngineerTag;
     object->contract.engineer =
-        vek::MakeEngineerRecord(vek::kEngineerDeclaration.createStream, edit->extensionCount, slots, object);
+        vek::MakeEngineerRecord(vek::kEngineerDeclaration.createStream, edit->extensionCount, slots.data(), object);
     object->contract.core = nullptr;
     if (const vek::AppHooks* app = vek::kEngineerDeclaration.app) app->attach(object);
     object->contract.cachingEnabled.store(edit->cacheAtStartup != 0 ? 1 : 0, std::memory_order_relaxed);

@@ -6,6 +6,7 @@
 
 #include "engineer/PluginInfo.h"
 #include "framework/EditData.h"
+#include "framework/HostInfos.h"
 #include "framework/HostServices.h"
 #include "framework/RunObjectInfos.h"
 
@@ -25,9 +26,6 @@ struct EngineerExports {
     void*(VEK_STDCALL* GetExpressionInfos)(int32_t, int32_t) = nullptr;
     VekGrabInfosFn VekGrabInfos = nullptr;
 };
-
-// The codes the host asks GetInfos about when it loads an engineer.
-inline constexpr int32_t kHostInfoCodes[] = {0, 2, 6, 7};
 
 // What the host calls through the HandlerTables of RunObjectInfos.
 using ActionRoutine = int16_t(VEK_STDCALL*)(void* object, HostValue param1, HostValue param2);

@@ -1,7 +1,13 @@
 // The extension-list text: extensions each introduced by a dot and separated
-// by blanks, as ".it .xm .mod .s3m". Extensions are handed on without the dot.
+// by blanks, as ".it .xm .mod .s3m", as the action "Set Engineer Filetypes"
+// and the engineers' default lists write it. Extensions are handed on
+// without the dot, and stored in 13-byte slots. The editor's file-type dialog
+// writes the same slots as another grammar, "it, xm, mod, s3m":
+// editlib/FileTypeList.h.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 
 namespace vek {
@@ -32,6 +38,26 @@ int ForEachExtension(const char* text, Visit&& visit) {
         at = nextDot;
     }
     return count;
+}
+
+// An extension slot of the engineer records, the stored object data and the
+// file-type dialog: 13 bytes, at most 12 characters and a terminating zero.
+constexpr size_t kExtensionSlotBytes = 13;
+constexpr size_t kExtensionSlotChars = kExtensionSlotBytes - 1;
+
+// The one routine that writes a slot's characters: the first 12 of the
+// `length` characters at `text`, then zero bytes up to the 12th. The 13th
+// byte, the slot's terminator, is its owner's: the file-type dialog never
+// writes it (the engineer keeps it zero), CopyExtensionSlot writes it.
+inline void WriteSlotCharacters(char* slot, const char* text, size_t length) {
+    for (size_t i = 0; i < kExtensionSlotChars; ++i) slot[i] = i < length ? text[i] : '\0';
+}
+
+// A whole slot from a zero-terminated text: its first 12 characters, the
+// rest of the slot zero bytes.
+inline void CopyExtensionSlot(char* slot, const char* text) {
+    WriteSlotCharacters(slot, text, strnlen(text, kExtensionSlotChars));
+    slot[kExtensionSlotChars] = '\0';
 }
 
 // The extension of a file's own name, without its dot: what follows the last

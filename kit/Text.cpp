@@ -22,6 +22,14 @@ void CopyTextField(char* field, size_t size, const char* text) {
     std::memset(field + take, 0, size - take);
 }
 
+bool CopyWholeTextIfFits(char* field, size_t size, const char* text) {
+    if (field == nullptr || text == nullptr) return false;
+    const size_t length = strnlen(text, size);
+    if (length >= size) return false;
+    std::memcpy(field, text, length + 1);
+    return true;
+}
+
 bool SameIgnoringAsciiCase(const char* a, const char* b) {
     for (;; ++a, ++b) {
         if (LowerAscii(*a) != LowerAscii(*b)) return false;

@@ -1,6 +1,7 @@
 // Texts as every library of the project handles them: zero-terminated strings
-// of single-byte characters, copied into fields of fixed size, compared
-// without regard to the case of the ASCII letters.
+// of single-byte characters, copied into fields of fixed size (cut to fit, or
+// refused when they do not fit), compared without regard to the case of the
+// ASCII letters.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,16 @@ void CopyBoundedText(char* out, size_t size, const char* text);
 // A fixed field of `size` bytes: at most size - 1 characters of `text`, the
 // rest of the field zero bytes.
 void CopyTextField(char* field, size_t size, const char* text);
+
+// The refusing copy, for texts that must not be cut (a path cut short can
+// name another file, an ID cut short another sound): `text` and its
+// terminator when they fit in `size` bytes; false, and the field untouched,
+// when they do not, or for a null `text` or `field`.
+bool CopyWholeTextIfFits(char* field, size_t size, const char* text);
+template <size_t N>
+bool CopyWholeTextIfFits(char (&field)[N], const char* text) {
+    return CopyWholeTextIfFits(field, N, text);
+}
 
 constexpr char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 

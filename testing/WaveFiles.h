@@ -1,16 +1,10 @@
 // Wave files written by tests and benchmarks: a plain 44-byte header built
-// field by field (so that each field can be spoilt on its own), sample bytes
-// that do not repeat over short distances, and a scratch folder that is
-// removed again.
+// field by field (so that each field can be spoilt on its own) and sample
+// bytes that do not repeat over short distances.
 #pragma once
 
-#include "testing/ScratchFolder.h"
-
-#include <chrono>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 namespace vek::testing {

@@ -11,6 +11,7 @@
 #include "engineer/StreamStatus.h"
 #include "framework/RunData.h"
 #include "kit/MemorySource.h"
+#include "kit/Text.h"
 #include "platform/FileKinds.h"
 #include "platform/FilePositions.h"
 #include "platform/Heap.h"
@@ -58,8 +59,6 @@ void FreeMemoryCopy(WaveStream& wave) {
     wave.memorySize = 0;
     wave.memoryPosition = 0;
 }
-
-bool FitsPathField(const char* path) { return path != nullptr && std::strlen(path) < kTextFieldSize; }
 
 // Moves to a byte of the sample data; past the end of the file reading
 // gives nothing.
@@ -241,11 +240,10 @@ bool FileCanBeOpened(WaveStream& wave) {
 // A path the field cannot hold is refused rather than cut, which could name
 // another file.
 bool TakeFile(WaveStream& wave, const char* path) {
-    if (!FitsPathField(path)) {
+    if (!CopyWholeTextIfFits(wave.path, path)) {
         Report(wave, kCouldNotOpenFileMessage, path != nullptr ? path : "");
         return false;
     }
-    std::strcpy(wave.path, path);
     return wave.caching ? OpenFully(wave) == 0 : FileCanBeOpened(wave);
 }
 

@@ -1,5 +1,8 @@
 #include "framework/edit/EditorLibrary.h"
 
+#include <array>
+
+#include "engineer/ExtensionList.h"
 #include "framework/EditData.h"
 #include "framework/edit/HostGlue.h"
 
@@ -57,9 +60,8 @@ EditorLibrary& ModuleEditorLibrary() {
 
 void EditExtensions(CVekEditDll* editor, void* owner, EditData& edit) {
     if (editor == nullptr) return;
-    char* slots[kExtensionSlots];
-    for (int i = 0; i < kExtensionSlots; ++i) slots[i] = edit.extensions[i];
-    edit.extensionCount = editor->EditFileTypes(owner, 0, edit.extensionCount, kExtensionSlots, slots);
+    std::array<char*, kExtensionSlots> slots = SlotAddresses(edit.extensions);
+    edit.extensionCount = editor->EditFileTypes(owner, 0, edit.extensionCount, kExtensionSlots, slots.data());
 }
 
 }  // namespace vek

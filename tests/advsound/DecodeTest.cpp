@@ -190,14 +190,4 @@ TEST(Samples16, FloatsAreScaledRoundedAndHeldToFullScale) {
     }
 }
 
-TEST(TextField, CopiesOnlyWhatFitsWithItsTerminator) {
-    char field[vek::kTextFieldSize];
-    std::memset(field, 'x', sizeof field);
-    EXPECT_TRUE(vek::CopyIntoTextField(field, std::string(259, 'a').c_str()));
-    EXPECT_EQ(std::strlen(field), 259u);
-    EXPECT_FALSE(vek::CopyIntoTextField(field, std::string(260, 'b').c_str()));
-    EXPECT_EQ(field[0], 'a') << "a refused text leaves the field as it was";
-    EXPECT_FALSE(vek::CopyIntoTextField(field, nullptr));
-}
-
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/ExpectedMenus.h"
+#include "advsound/AdvSoundTexts.h"
 #include "editlib/CVekEditDll.h"
 #include "framework/EditData.h"
 #include "framework/Module.h"
@@ -18,10 +18,15 @@
 #include "framework/edit/EditorLibrary.h"
 #include "framework/edit/PropertyEntry.h"
 #include "platform/Platform.h"
-#include "testing/LoadedLibraries.h"
+#include "testing/ExpectedMenus.h"
 #include "testing/HostStandIn.h"
+#include "testing/LoadedLibraries.h"
 
 namespace {
+
+using namespace vek::advsound;
+using vek::AceKind;
+using vek::MenuIdOf;
 
 constexpr char kMarker = '\x7f';
 
@@ -47,15 +52,26 @@ TEST(EditTimeLookups, CodesFromMenuIds) {
         int32_t menuId;
         int16_t code;
     };
+    const int32_t addMasked = MenuIdOf(AceKind::Action, kAddSoundToCacheMasked);
+    const int32_t lastAction = MenuIdOf(AceKind::Action, kPlaySoundVolumePanLoopedFrequency);
+    const int32_t firstAction = MenuIdOf(AceKind::Action, kAddSoundToCache);
+    const int32_t lastDeck = MenuIdOf(AceKind::Expression, kSoundIdLastDeck);
     const Case cases[] = {
-        {GetActionCodeFromMenu, 25050, 5},     {GetActionCodeFromMenu, 25060, 6},
-        {GetActionCodeFromMenu, 25000, 0},     {GetActionCodeFromMenu, 25120, 12},
-        {GetActionCodeFromMenu, 25001, -1},    {GetActionCodeFromMenu, 26000, -1},
-        {GetActionCodeFromMenu, 27000, -1},    {GetActionCodeFromMenu, 0, -1},
-        {GetActionCodeFromMenu, 25050 + 65536, 5},  // compared as 16-bit values
-        {GetExpressionCodeFromMenu, 27000, 0}, {GetExpressionCodeFromMenu, 25000, -1},
-        {GetConditionCodeFromMenu, 26000, -1}, {GetConditionCodeFromMenu, 25000, -1},
-        {GetConditionCodeFromMenu, 27000, -1},
+        {GetActionCodeFromMenu, addMasked, kAddSoundToCacheMasked},
+        {GetActionCodeFromMenu, MenuIdOf(AceKind::Action, kEnableCaching), kEnableCaching},
+        {GetActionCodeFromMenu, firstAction, kAddSoundToCache},
+        {GetActionCodeFromMenu, lastAction, kPlaySoundVolumePanLoopedFrequency},
+        {GetActionCodeFromMenu, firstAction + 1, -1},  // a parameter's title ID
+        {GetActionCodeFromMenu, MenuIdOf(AceKind::Action, kActionCount), -1},
+        {GetActionCodeFromMenu, vek::kConditionMenuBase, -1},
+        {GetActionCodeFromMenu, lastDeck, -1},
+        {GetActionCodeFromMenu, 0, -1},
+        {GetActionCodeFromMenu, addMasked + 65536, kAddSoundToCacheMasked},  // compared as 16-bit values
+        {GetExpressionCodeFromMenu, lastDeck, kSoundIdLastDeck},
+        {GetExpressionCodeFromMenu, firstAction, -1},
+        {GetConditionCodeFromMenu, vek::kConditionMenuBase, -1},
+        {GetConditionCodeFromMenu, firstAction, -1},
+        {GetConditionCodeFromMenu, lastDeck, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(c.lookup(0, c.menuId), c.code) << c.menuId;
 }
@@ -67,20 +83,20 @@ TEST(EditTimeLookups, ActionParameterTitles) {
         const char* title;  // null: nothing written
     };
     const Case cases[] = {
-        {3, 2, "Pan (Value from -1000=LEFT to 1000=RIGHT (0=CENTER))"},
-        {3, 1, "Volume (Value from 0=SILENT to 1000=FULL)"},
-        {0, 0, "Sound File"},
-        {0, 1, "String ID"},
-        {5, 2, "File Extension (no .) (eg \"mod\")"},
-        {8, 0, "File types (space seperated, include .) (eg \".it .xm .mod .s3m\")"},
-        {12, 4, "Frequency Multiplier (1000 = 1.0x, 500 = 0.5x, 2000 = 2.0x, etc)"},
-        {2, 1, "Number of Loops"},
-        {6, 0, nullptr},
-        {6, 1, nullptr},
-        {7, -1, nullptr},
-        {3, 3, nullptr},
-        {12, 5, nullptr},
-        {13, 0, nullptr},
+        {kPlaySoundVolumePan, 2, "Pan (Value from -1000=LEFT to 1000=RIGHT (0=CENTER))"},
+        {kPlaySoundVolumePan, 1, "Volume (Value from 0=SILENT to 1000=FULL)"},
+        {kAddSoundToCache, 0, "Sound File"},
+        {kAddSoundToCache, 1, "String ID"},
+        {kAddSoundToCacheMasked, 2, "File Extension (no .) (eg \"mod\")"},
+        {kSetEngineerFiletypes, 0, "File types (space seperated, include .) (eg \".it .xm .mod .s3m\")"},
+        {kPlaySoundVolumePanLoopedFrequency, 4, "Frequency Multiplier (1000 = 1.0x, 500 = 0.5x, 2000 = 2.0x, etc)"},
+        {kPlaySoundLooped, 1, "Number of Loops"},
+        {kEnableCaching, 0, nullptr},
+        {kEnableCaching, 1, nullptr},
+        {kDisableCaching, -1, nullptr},
+        {kPlaySoundVolumePan, 3, nullptr},
+        {kPlaySoundVolumePanLoopedFrequency, 5, nullptr},
+        {kActionCount, 0, nullptr},
         {-1, 0, nullptr},
     };
     for (const Case& c : cases) {
@@ -96,7 +112,7 @@ TEST(EditTimeLookups, ActionParameterTitles) {
 
 TEST(EditTimeLookups, ExpressionAndConditionTitlesWriteNothing) {
     Buffer expression;
-    GetExpressionTitle(0, 0, expression.data(), expression.length());
+    GetExpressionTitle(0, kSoundIdLastDeck, expression.data(), expression.length());
     EXPECT_TRUE(expression.untouched()) << "the library has no menu resources";
     Buffer condition;
     GetConditionTitle(0, 0, 0, condition.data(), condition.length());
@@ -110,13 +126,14 @@ TEST(EditTimeLookups, DisplayTexts) {
         const char* text;  // null: nothing written
     };
     const Case cases[] = {
-        {GetActionString, 8, "Set Engineer Filetypes"},
-        {GetActionString, 0, "Add Sound %0 to cache with ID %1"},
-        {GetActionString, 12, "Play Sound ID %0 with volume %1 and pan %2 looping %3 times with Frequency * %4"},
-        {GetActionString, 13, nullptr},
+        {GetActionString, kSetEngineerFiletypes, "Set Engineer Filetypes"},
+        {GetActionString, kAddSoundToCache, "Add Sound %0 to cache with ID %1"},
+        {GetActionString, kPlaySoundVolumePanLoopedFrequency,
+         "Play Sound ID %0 with volume %1 and pan %2 looping %3 times with Frequency * %4"},
+        {GetActionString, kActionCount, nullptr},
         {GetActionString, -1, nullptr},
-        {GetExpressionString, 0, "SoundIDLastDeck("},
-        {GetExpressionString, 1, nullptr},
+        {GetExpressionString, kSoundIdLastDeck, "SoundIDLastDeck("},
+        {GetExpressionString, kExpressionCount, nullptr},
         {GetConditionString, 0, nullptr},
     };
     for (const Case& c : cases) {
@@ -141,25 +158,27 @@ TEST(EditTimeLookups, CopiesStayWithinTheHostsLength) {
     const Case cases[] = {{80, longest}, {79, longest.substr(0, 78)}, {10, longest.substr(0, 9)}, {1, ""}};
     for (const Case& c : cases) {
         Buffer buffer(100);
-        GetActionString(0, 12, buffer.data(), c.length);
+        GetActionString(0, kPlaySoundVolumePanLoopedFrequency, buffer.data(), c.length);
         EXPECT_EQ(buffer.text(), c.text) << c.length;
         for (size_t i = size_t(c.length); i < buffer.bytes.size(); ++i) ASSERT_EQ(buffer.bytes[i], kMarker) << i;
     }
     Buffer none;
-    GetActionString(0, 12, none.data(), 0);
-    GetActionTitle(0, 3, 2, none.data(), -5);
-    GetExpressionParam(0, 0, 0, none.data(), 0);
+    GetActionString(0, kPlaySoundVolumePanLoopedFrequency, none.data(), 0);
+    GetActionTitle(0, kPlaySoundVolumePan, 2, none.data(), -5);
+    GetExpressionParam(0, kSoundIdLastDeck, 0, none.data(), 0);
     EXPECT_TRUE(none.untouched());
-    GetActionString(0, 12, nullptr, 80);
-    GetActionTitle(0, 3, 2, nullptr, 80);
-    GetExpressionParam(0, 0, 0, nullptr, 80);
+    GetActionString(0, kPlaySoundVolumePanLoopedFrequency, nullptr, 80);
+    GetActionTitle(0, kPlaySoundVolumePan, 2, nullptr, 80);
+    GetExpressionParam(0, kSoundIdLastDeck, 0, nullptr, 80);
 }
 
 TEST(EditTimeLookups, ExpressionParameterNames) {
     Buffer name;
-    GetExpressionParam(0, 0, 0, name.data(), name.length());
+    GetExpressionParam(0, kSoundIdLastDeck, 0, name.data(), name.length());
     EXPECT_EQ(name.text(), "Sound ID");
-    for (auto [code, index] : {std::pair{0, 1}, {0, -1}, {1, 0}, {-1, 0}}) {
+    const std::pair<int32_t, int32_t> none[] = {
+        {kSoundIdLastDeck, 1}, {kSoundIdLastDeck, -1}, {kExpressionCount, 0}, {-1, 0}};
+    for (auto [code, index] : none) {
         Buffer empty;
         GetExpressionParam(0, code, index, empty.data(), empty.length());
         EXPECT_EQ(empty.bytes[0], '\0') << code << "/" << index;
@@ -201,7 +220,7 @@ TEST(EditTimeMenus, ActionMenuAsTheEditorShowsIt) {
 
 TEST(EditTimeMenus, ExpressionAndConditionMenus) {
     RecordingSink sink;
-    const std::vector<std::string> expression = {"Last Deck of a Played Sound [27000]"};
+    const std::vector<std::string>& expression = vek::testing::kExpectedExpressionMenuLines;
     EXPECT_EQ(RecordingSink::Lines(vek::BuildMenu(*vek::MenuLayoutOf(vek::kExpressionMenuNumber), vek::kEngineerDeclaration.texts, sink)), expression);
     EXPECT_TRUE(RecordingSink::Lines(vek::BuildMenu(*vek::MenuLayoutOf(vek::kConditionMenuNumber), vek::kEngineerDeclaration.texts, sink)).empty());
     EXPECT_EQ(vek::MenuLayoutOf(19999), nullptr);

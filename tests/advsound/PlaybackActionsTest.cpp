@@ -4,22 +4,33 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Fixtures.h"
-#include "testing/MemoryStreams.h"
+#include "advsound/AdvSoundTexts.h"
 #include "advsound/SoundCache.h"
 #include "framework/Module.h"
+#include "testing/MemoryStreams.h"
 
 namespace {
 
 using advtest::RunObject;
+using namespace vek::advsound;
 using vek::testing::MemoryEngineer;
 
-constexpr int kAdd = 0;
-constexpr int kAddMasked = 5;
-constexpr int kPlayCodes[] = {1, 2, 3, 4, 9, 10, 11, 12};
+constexpr int kAdd = kAddSoundToCache;
+constexpr int kAddMasked = kAddSoundToCacheMasked;
+constexpr int kPlayCodes[] = {
+    kPlaySound,          kPlaySoundLooped,          kPlaySoundVolumePan,          kPlaySoundVolumePanLooped,
+    kPlaySoundFrequency, kPlaySoundLoopedFrequency, kPlaySoundVolumePanFrequency, kPlaySoundVolumePanLoopedFrequency};
+
+bool UsesFrequency(int code) {
+    return code == kPlaySoundFrequency || code == kPlaySoundLoopedFrequency || code == kPlaySoundVolumePanFrequency ||
+           code == kPlaySoundVolumePanLoopedFrequency;
+}
 
 int16_t RunAction(RunObject& run, int code) {
     auto handler = reinterpret_cast<vek::ActionWrapperFn>(vek::ModuleRegistry().actions.handlers[code]);
@@ -79,22 +90,28 @@ void PrintTo(const PlayCase& c, std::ostream* out) { *out << "action " << c.code
 // divided by 1000 and nothing is clamped; loops below 1 play once.
 // clang-format off
 const PlayCase kPlays[] = {
-    {1, {}, {"GetVersion", "AllocateDeck", "AttachStream 3", "PrepareDeck 3", "PlayDeck 3 1"}},
-    {2, {4}, {"GetVersion", "AllocateDeck", "AttachStream 3", "PrepareDeck 3", "PlayDeck 3 4"}},
-    {3, {1500, -2000},
+    {kPlaySound, {}, {"GetVersion", "AllocateDeck", "AttachStream 3", "PrepareDeck 3", "PlayDeck 3 1"}},
+    {kPlaySoundLooped, {4}, {"GetVersion", "AllocateDeck", "AttachStream 3", "PrepareDeck 3", "PlayDeck 3 4"}},
+    {kPlaySoundVolumePan,
+     {1500, -2000},
      {"GetVersion", "AllocateDeck", "AttachStream 3", "SetDeckVolume 3 1.5", "SetDeckPan 3 -2", "PrepareDeck 3",
       "PlayDeck 3 1"}},
-    {4, {250, -500, 0},
+    {kPlaySoundVolumePanLooped,
+     {250, -500, 0},
      {"GetVersion", "AllocateDeck", "AttachStream 3", "SetDeckVolume 3 0.25", "SetDeckPan 3 -0.5", "PrepareDeck 3",
       "PlayDeck 3 1"}},
-    {9, {500},
+    {kPlaySoundFrequency,
+     {500},
      {"GetVersion", "AllocateDeck", "AttachStream 3", "PrepareDeck 3", "SetDeckFrequency 3 0.5", "PlayDeck 3 1"}},
-    {10, {-3, 2500},
+    {kPlaySoundLoopedFrequency,
+     {-3, 2500},
      {"GetVersion", "AllocateDeck", "AttachStream 3", "PrepareDeck 3", "SetDeckFrequency 3 2.5", "PlayDeck 3 1"}},
-    {11, {1000, 0, 1000},
+    {kPlaySoundVolumePanFrequency,
+     {1000, 0, 1000},
      {"GetVersion", "AllocateDeck", "AttachStream 3", "SetDeckVolume 3 1", "SetDeckPan 3 0", "PrepareDeck 3",
       "SetDeckFrequency 3 1", "PlayDeck 3 1"}},
-    {12, {0, 1000, 3, 2000},
+    {kPlaySoundVolumePanLoopedFrequency,
+     {0, 1000, 3, 2000},
      {"GetVersion", "AllocateDeck", "AttachStream 3", "SetDeckVolume 3 0", "SetDeckPan 3 1", "PrepareDeck 3",
       "SetDeckFrequency 3 2", "PlayDeck 3 3"}},
 };
@@ -133,7 +150,7 @@ TEST(PlayVersions, BelowTheThresholdTheAuthorIsToldWhatToUpgrade) {
     const std::string frequency = "ReportError Upgrade Vek to v1.12+ to use this extension!";
     for (int32_t version : {109, 110, 111, 112, 113}) {
         for (int code : kPlayCodes) {
-            const bool usesFrequency = code >= 9;
+            const bool usesFrequency = UsesFrequency(code);
             Stage stage;
             stage.run.core.version = version;
             stage.Play(code, "boom", {1000, 1000, 1000, 1000});
@@ -224,7 +241,7 @@ TEST(LastDeckExpression, AnswersTheDeckOfTheLatestPlay) {
     EXPECT_EQ(LastDeck(stage.run, "boom"), -1) << "cached, never played";
     stage.Play(1, "boom", {});
     EXPECT_EQ(LastDeck(stage.run, "BOOM"), 3);
-    stage.Play(2, "Boom", {2});
+    stage.Play(kPlaySoundLooped, "Boom", {2});
     EXPECT_EQ(LastDeck(stage.run, "boom"), 1);
 
     // The stream's open takes the deck the core wrote into it.
@@ -235,7 +252,7 @@ TEST(LastDeckExpression, AnswersTheDeckOfTheLatestPlay) {
     // Adding the ID again: plays use the newer entry, and so does the expression.
     stage.Add("BOOM", "other.snd");
     EXPECT_EQ(LastDeck(stage.run, "boom"), -1);
-    stage.Play(1, "boom", {});
+    stage.Play(kPlaySound, "boom", {});
     EXPECT_EQ(LastDeck(stage.run, "boom"), 2);
     EXPECT_EQ(stage.run.cache()->head->next->sound->lastDeck, 3) << "the older entry keeps its own";
     EXPECT_EQ(stage.run.host.fetchLog().back(), "first 1 77");
@@ -244,7 +261,7 @@ TEST(LastDeckExpression, AnswersTheDeckOfTheLatestPlay) {
 TEST(LastDeckExpression, NeedsVersion112) {
     for (int32_t version : {110, 111, 112}) {
         Stage stage;
-        stage.Play(1, "boom", {});
+        stage.Play(kPlaySound, "boom", {});
         stage.run.core.ClearEvents();
         stage.run.core.version = version;
         const int32_t answer = LastDeck(stage.run, "boom");
@@ -276,10 +293,13 @@ TEST(NotReady, ActionsAndExpressionDoNothing) {
                           {"no cache", false, true, false},
                           {"neither", false, false, false},
                           {"no core yet, in the last frame's block", true, false, true}};
+    // The engineer options work on the object itself (TraditionalOptionsTest.cpp).
+    std::vector<int> cacheActions = {kAdd, kAddMasked};
+    cacheActions.insert(cacheActions.end(), std::begin(kPlayCodes), std::end(kPlayCodes));
     for (const Case& c : cases) {
         RunObject lastFrame;  // found by its core
         RunObject run(c.startApp, c.adopt, c.reusedBlock ? lastFrame.block() : std::vector<uint8_t>());
-        for (int code : {0, 1, 2, 3, 4, 5, 9, 10, 11, 12}) {
+        for (int code : cacheActions) {
             for (int i = 0; i < 5; ++i) run.host.QueueText("x");
             EXPECT_EQ(RunAction(run, code), 0);
         }
@@ -298,7 +318,9 @@ namespace {
 // for any file, and in turn a version of -1. Every action and the expression
 // run against it with all the parameters they may fetch: nothing is added,
 // nothing reaches a deck, the expression answers -1, and each failure is
-// told in the action's own words.
+// told in the action's own words. The engineer options ask the core nothing
+// it could refuse; "Set Engineer Filetypes" hands it a fresh record, which
+// the test frees as the core would.
 TEST(RefusingCore, EveryActionAndTheExpressionStayHarmless) {
     struct Call {
         int code;
@@ -306,11 +328,21 @@ TEST(RefusingCore, EveryActionAndTheExpressionStayHarmless) {
         size_t integers;
     };
     const Call calls[] = {
-        {kAdd, {"x.none", "x"}, 0}, {kAddMasked, {"x.wav", "x", "none"}, 0},
-        {1, {"Boom"}, 0}, {2, {"Boom"}, 1}, {3, {"Boom"}, 2}, {4, {"Boom"}, 3}, {9, {"Boom"}, 1},
-        {10, {"Boom"}, 2}, {11, {"Boom"}, 3}, {12, {"Boom"}, 4},
-        {6, {}, 0}, {7, {}, 0},  // "Set Engineer Filetypes" asks the core nothing it could refuse
+        {kAdd, {"x.none", "x"}, 0},
+        {kAddMasked, {"x.wav", "x", "none"}, 0},
+        {kPlaySound, {"Boom"}, 0},
+        {kPlaySoundLooped, {"Boom"}, 1},
+        {kPlaySoundVolumePan, {"Boom"}, 2},
+        {kPlaySoundVolumePanLooped, {"Boom"}, 3},
+        {kPlaySoundFrequency, {"Boom"}, 1},
+        {kPlaySoundLoopedFrequency, {"Boom"}, 2},
+        {kPlaySoundVolumePanFrequency, {"Boom"}, 3},
+        {kPlaySoundVolumePanLoopedFrequency, {"Boom"}, 4},
+        {kEnableCaching, {}, 0},
+        {kDisableCaching, {}, 0},
+        {kSetEngineerFiletypes, {".xyz"}, 0},
     };
+    ASSERT_EQ(std::size(calls), size_t(kActionCount)) << "every action";
     const char* const deckCalls[] = {"AttachStream", "SetDeckVolume", "SetDeckPan", "PrepareDeck", "PlayDeck",
                                      "SetDeckFrequency"};
     for (int32_t version : {vek::hosting::CoreSide::kVersion, -1}) {
@@ -325,6 +357,9 @@ TEST(RefusingCore, EveryActionAndTheExpressionStayHarmless) {
             stage.run.host.ClearParameters();
         }
         EXPECT_EQ(LastDeck(stage.run, "Boom"), -1) << version;
+        for (const vek::hosting::CoreEvent& call : stage.run.core.events()) {
+            if (call.call == "RegisterEngineer") std::free(const_cast<void*>(call.record));
+        }
         const vek::SoundCache* cache = stage.run.data()->soundCache;
         ASSERT_NE(cache->head, nullptr);
         EXPECT_EQ(cache->head->next, nullptr) << "only Boom";

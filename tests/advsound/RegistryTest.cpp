@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/Module.h"
+#include "advsound/AdvSoundTexts.h"
 #include "framework/EditData.h"
 #include "framework/EngineerDeclaration.h"
+#include "framework/Module.h"
 #include "framework/Parameters.h"
 #include "framework/RunData.h"
 #include "testing/HostStandIn.h"
@@ -22,41 +23,104 @@ int16_t VEK_STDCALL DestroyRunObject(RunData* object, int32_t);
 
 namespace {
 
+using namespace vek::advsound;
+using vek::AceKind;
+using vek::MenuIdOf;
+
 std::vector<uint16_t> Words(const vek::InfoArray& info) { return {info.words, info.words + info.wordCount}; }
 
-TEST(AdvSoundRegistry, ActionInfoArrayHoldsThirteenEntriesInCodeOrder) {
+// The numbers behind the names are binding: the host stores the codes with
+// every game and finds entries by menu ID, and reads the parameter types.
+// Every other test names them.
+TEST(AdvSoundRegistry, NamesStandForTheirBindingNumbers) {
+    const std::pair<int, int> codes[] = {
+        {kAddSoundToCache, 0},
+        {kPlaySound, 1},
+        {kPlaySoundLooped, 2},
+        {kPlaySoundVolumePan, 3},
+        {kPlaySoundVolumePanLooped, 4},
+        {kAddSoundToCacheMasked, 5},
+        {kEnableCaching, 6},
+        {kDisableCaching, 7},
+        {kSetEngineerFiletypes, 8},
+        {kPlaySoundFrequency, 9},
+        {kPlaySoundLoopedFrequency, 10},
+        {kPlaySoundVolumePanFrequency, 11},
+        {kPlaySoundVolumePanLoopedFrequency, 12},
+        {kSoundIdLastDeck, 0},
+        {kActionCount, 13},
+        {kExpressionCount, 1},
+        {vek::RowsOfKind(kTable, AceKind::Condition), 0},
+        {vek::kActionMenuBase, 25000},
+        {vek::kConditionMenuBase, 26000},
+        {vek::kExpressionMenuBase, 27000},
+        {MenuIdOf(AceKind::Action, kPlaySoundVolumePanLoopedFrequency), 25120},
+        {vek::kParamFile, 40},
+        {vek::kParamText, 45},
+        {vek::kParamInteger, 22},
+        {vek::kParamExpressionText, 3},
+    };
+    for (const auto& [name, number] : codes) EXPECT_EQ(name, number);
+}
+
+// Each entry: its menu ID twice, its code, its flags, its parameter count,
+// the parameters' types and then their title IDs, which follow the menu ID.
+TEST(AdvSoundRegistry, ActionInfoArrayHoldsEveryActionInCodeOrder) {
     const vek::Registry& registry = vek::ModuleRegistry();
     const std::vector<uint16_t> words = Words(registry.actions.info);
-    ASSERT_EQ(registry.actions.info.entryCount, 13u);
-    ASSERT_EQ(words.size(), 125u);
-    const std::vector<uint16_t> first = {25000, 25000, 0, 0, 2, 40, 45, 25001, 25002};
+    ASSERT_EQ(registry.actions.info.entryCount, uint32_t(kActionCount));
+    size_t expectedWords = 0;
+    for (int16_t code = 0; code < kActionCount; ++code)
+        expectedWords += 5 + 2 * size_t(vek::RowOf(kTable, AceKind::Action, code)->params.count);
+    ASSERT_EQ(words.size(), expectedWords);
+    const uint16_t add = MenuIdOf(AceKind::Action, kAddSoundToCache);
+    const std::vector<uint16_t> first = {
+        add, add, kAddSoundToCache, 0, 2, vek::kParamFile, vek::kParamText, uint16_t(add + 1), uint16_t(add + 2)};
     EXPECT_EQ(std::vector<uint16_t>(words.begin(), words.begin() + 9), first);
-    const std::vector<uint16_t> last = {25120, 25120, 12, 0, 5, 45, 22, 22, 22, 22, 25121, 25122, 25123, 25124, 25125};
+    const uint16_t play = MenuIdOf(AceKind::Action, kPlaySoundVolumePanLoopedFrequency);
+    const uint16_t n = vek::kParamInteger;
+    std::vector<uint16_t> last = {play, play, kPlaySoundVolumePanLoopedFrequency, 0, 5, vek::kParamText, n, n, n, n};
+    for (uint16_t title = 1; title <= 5; ++title) last.push_back(uint16_t(play + title));
     EXPECT_EQ(std::vector<uint16_t>(words.end() - 15, words.end()), last);
 }
 
 TEST(AdvSoundRegistry, EntriesOfEveryCodeAreFoundWithTheirMenuIdsAndTypes) {
+    constexpr int16_t kFile = vek::kParamFile, kText = vek::kParamText, kInt = vek::kParamInteger;
     struct Entry {
-        int code;
+        int16_t code;
         std::vector<uint16_t> types;
     };
-    const Entry entries[] = {{0, {40, 45}},         {1, {45}},         {2, {45, 22}},     {3, {45, 22, 22}},
-                             {4, {45, 22, 22, 22}}, {5, {40, 45, 45}}, {6, {}},           {7, {}},
-                             {8, {45}},             {9, {45, 22}},     {10, {45, 22, 22}}, {11, {45, 22, 22, 22}},
-                             {12, {45, 22, 22, 22, 22}}};
+    const Entry entries[] = {
+        {kAddSoundToCache, {kFile, kText}},
+        {kPlaySound, {kText}},
+        {kPlaySoundLooped, {kText, kInt}},
+        {kPlaySoundVolumePan, {kText, kInt, kInt}},
+        {kPlaySoundVolumePanLooped, {kText, kInt, kInt, kInt}},
+        {kAddSoundToCacheMasked, {kFile, kText, kText}},
+        {kEnableCaching, {}},
+        {kDisableCaching, {}},
+        {kSetEngineerFiletypes, {kText}},
+        {kPlaySoundFrequency, {kText, kInt}},
+        {kPlaySoundLoopedFrequency, {kText, kInt, kInt}},
+        {kPlaySoundVolumePanFrequency, {kText, kInt, kInt, kInt}},
+        {kPlaySoundVolumePanLoopedFrequency, {kText, kInt, kInt, kInt, kInt}},
+    };
+    ASSERT_EQ(std::size(entries), size_t(kActionCount)) << "one case for every action";
     for (const Entry& e : entries) {
+        const uint16_t menuId = MenuIdOf(AceKind::Action, e.code);
         auto* at = static_cast<const uint16_t*>(GetActionInfos(0, e.code));
         ASSERT_NE(at, nullptr) << e.code;
-        EXPECT_EQ(at[-2], 25000 + 10 * e.code);
-        EXPECT_EQ(at[-1], 25000 + 10 * e.code);
+        EXPECT_EQ(at[-2], menuId);
+        EXPECT_EQ(at[-1], menuId);
         EXPECT_EQ(at[0], e.code);
         EXPECT_EQ(at[1], 0);
         ASSERT_EQ(at[2], e.types.size());
         for (size_t j = 0; j < e.types.size(); ++j) {
             EXPECT_EQ(at[3 + j], e.types[j]) << e.code;
-            EXPECT_EQ(at[3 + e.types.size() + j], 25000 + 10 * e.code + 1 + j) << e.code;
+            EXPECT_EQ(at[3 + e.types.size() + j], menuId + 1 + j) << e.code;
         }
     }
+    EXPECT_EQ(GetActionInfos(0, kActionCount), nullptr);
 }
 
 // Memory running out while the tables are built leaves all of them or none,
@@ -94,9 +158,11 @@ TEST(AdvSoundRegistry, RunningOutOfMemoryGivesEveryEntryOrNone) {
 }
 
 TEST(AdvSoundRegistry, ExpressionEntryHasNoTitleIds) {
-    const std::vector<uint16_t> expected = {27000, 27000, 0, 0, 1, 3, 0};
+    const uint16_t menuId = MenuIdOf(AceKind::Expression, kSoundIdLastDeck);
+    const std::vector<uint16_t> expected = {menuId, menuId, kSoundIdLastDeck, 0, 1, vek::kParamExpressionText, 0};
     EXPECT_EQ(Words(vek::ModuleRegistry().expressions.info), expected);
-    EXPECT_EQ(static_cast<uint16_t*>(GetExpressionInfos(0, 0)), vek::ModuleRegistry().expressions.info.words + 2);
+    EXPECT_EQ(static_cast<uint16_t*>(GetExpressionInfos(0, kSoundIdLastDeck)),
+              vek::ModuleRegistry().expressions.info.words + 2);
 }
 
 TEST(AdvSoundRegistry, NoConditionsAndTablesEndWithNull) {
@@ -104,20 +170,22 @@ TEST(AdvSoundRegistry, NoConditionsAndTablesEndWithNull) {
     EXPECT_EQ(registry.conditions.info.wordCount, 0u);
     EXPECT_EQ(registry.conditions.handlers[0], nullptr);
     EXPECT_EQ(GetConditionInfos(0, 0), nullptr);
-    EXPECT_NE(registry.actions.handlers[12], nullptr);
-    EXPECT_EQ(registry.actions.handlers[13], nullptr);
+    EXPECT_NE(registry.actions.handlers[kActionCount - 1], nullptr);
+    EXPECT_EQ(registry.actions.handlers[kActionCount], nullptr);
     EXPECT_NE(registry.expressions.handlers[0], nullptr);
     EXPECT_EQ(registry.expressions.handlers[1], nullptr);
 }
 
 TEST(AdvSoundRegistry, CodeFromMenuIdWalksTheEntries) {
     const vek::InfoArray& actions = vek::ModuleRegistry().actions.info;
-    EXPECT_EQ(vek::CodeFromMenuId(actions, 25050), 5);
-    EXPECT_EQ(vek::CodeFromMenuId(actions, 25060), 6);
-    EXPECT_EQ(vek::CodeFromMenuId(actions, 25001), -1);
-    EXPECT_EQ(vek::CodeFromMenuId(actions, 26000), -1);
-    EXPECT_EQ(vek::CodeFromMenuId(vek::ModuleRegistry().expressions.info, 27000), 0);
-    EXPECT_EQ(vek::CodeFromMenuId(vek::ModuleRegistry().conditions.info, 26000), -1);
+    EXPECT_EQ(vek::CodeFromMenuId(actions, MenuIdOf(AceKind::Action, kAddSoundToCacheMasked)), kAddSoundToCacheMasked);
+    EXPECT_EQ(vek::CodeFromMenuId(actions, MenuIdOf(AceKind::Action, kEnableCaching)), kEnableCaching);
+    EXPECT_EQ(vek::CodeFromMenuId(actions, MenuIdOf(AceKind::Action, kAddSoundToCache) + 1), -1) << "a title ID";
+    EXPECT_EQ(vek::CodeFromMenuId(actions, vek::kConditionMenuBase), -1);
+    EXPECT_EQ(
+        vek::CodeFromMenuId(vek::ModuleRegistry().expressions.info, MenuIdOf(AceKind::Expression, kSoundIdLastDeck)),
+        kSoundIdLastDeck);
+    EXPECT_EQ(vek::CodeFromMenuId(vek::ModuleRegistry().conditions.info, vek::kConditionMenuBase), -1);
 }
 
 // Each evaluation of the expression starts again at the host's first-parameter routine.

@@ -50,6 +50,13 @@ void ExpectSpareZerosAndNothingMore(const DecodedSound& sound) {
     EXPECT_EQ(std::memcmp(sound.data + sound.dataSize, spare.data(), spare.size()), 0) << "zero spare bytes";
 }
 
+// The heap blocks of a cache of `entries` sounds, all added while the watch
+// looked: a node, a sound and its data for each, and the index's own blocks
+// as the index counts them.
+int64_t CacheBlocks(const vek::SoundCache& cache, size_t entries) {
+    return int64_t(3 * entries + cache.index.HeapBlocks());
+}
+
 // A cache whose core hands every file to one source engineer.
 struct CaptureBench {
     CaptureBench() { core.findOverride = source.record(); }
@@ -198,7 +205,7 @@ TEST(SoundCacheAdd, AClaimedLengthIsTrustedOnlySoFar) {
         ExpectSpareZerosAndNothingMore(*sound);
         EXPECT_LE(heap.Now().largest, vek::kCaptureRoomTakenOnTrust + vek::kCaptureSpareBytes)
             << c.name << ": no more than the room taken on trust";
-        EXPECT_EQ(heap.Outstanding(), 4) << c.name << ": the node, the sound, its data and the index's first table";
+        EXPECT_EQ(heap.Outstanding(), CacheBlocks(bench.cache, 1)) << c.name;
         EXPECT_EQ(vek::testing::HeapBlockSize(sound->data), sound->dataSize + vek::kCaptureSpareBytes)
             << c.name << ": the kept block holds what was captured";
         EXPECT_EQ(heap.Now().deepCuts, 0u) << c.name << ": the data is moved out of the room, not cut out of it";
@@ -221,7 +228,7 @@ TEST(SoundCacheAdd, ALongSoundIsCapturedWhole) {
     const std::vector<int32_t> reads = ReadSizes(bench.source.log);
     ASSERT_EQ(reads.size(), 3063u);  // 3062 of 576 bytes, then the last 288
     EXPECT_EQ(reads.back(), 288);
-    EXPECT_EQ(heap.Outstanding(), 4) << "the node, the sound, its data and the index's first table";
+    EXPECT_EQ(heap.Outstanding(), CacheBlocks(bench.cache, 1));
 }
 
 // A source that answers more than it was asked cannot have delivered more
@@ -271,6 +278,7 @@ TEST(SoundCacheAdd, AnAllocationThatFailsLeavesTheCacheAsItWas) {
         SoundCacheNode* head = bench.cache.head;
         uint64_t succeeded = 0;
         const uint64_t failed = vek::testing::ForEachFailingAllocation([&](uint64_t failing) {
+            const int64_t indexBefore = int64_t(bench.cache.index.HeapBlocks());
             const HeapWatch heap;
             DecodedSound* sound = bench.cache.Add("new", "f", &bench.core, nullptr);
             EXPECT_EQ(bench.source.liveStreams, 0) << c.name << failing;
@@ -283,7 +291,7 @@ TEST(SoundCacheAdd, AnAllocationThatFailsLeavesTheCacheAsItWas) {
             head = bench.cache.head;
             EXPECT_EQ(sound->dataSize, c.delivered) << c.name << failing;
             EXPECT_EQ(std::memcmp(sound->data, bench.source.behaviour.bytes.data(), c.delivered), 0) << c.name << failing;
-            EXPECT_EQ(heap.Outstanding(), 3) << c.name << failing;
+            EXPECT_EQ(heap.Outstanding(), CacheBlocks(bench.cache, 1) - indexBefore) << c.name << failing;
         });
         EXPECT_EQ(failed, c.failed) << c.name;
         EXPECT_EQ(succeeded, c.succeeded) << c.name;
@@ -462,8 +470,7 @@ TEST(SoundCacheAdd, CapturesThroughTheEnginesOwnFileStreams) {
 
         DecodedSound* sound = cache.Add("own", path.c_str(), &core, nullptr);
         ASSERT_NE(sound, nullptr) << c.file;
-        EXPECT_EQ(heap.Outstanding(), 4)
-            << "the node, the sound, its data and the index's first table; the capture's stream is released";
+        EXPECT_EQ(heap.Outstanding(), CacheBlocks(cache, 1)) << "the capture's stream is released";
         EXPECT_EQ(sound->bitsPerSample, 16) << c.file;
         EXPECT_EQ(sound->channels, c.shape.channels);
         EXPECT_EQ(sound->sampleRate, c.shape.sampleRate);
@@ -521,7 +528,7 @@ TEST(SoundCacheAtScale, AHundredThousandIdsKeepEveryRuleOfTheList) {
         ASSERT_EQ(node->sound, added[--at]);
     }
     EXPECT_EQ(at, 0u);
-    EXPECT_EQ(heap.Outstanding(), int64_t(3 * added.size() + 1)) << "a node, a sound and its data each, and the index";
+    EXPECT_EQ(heap.Outstanding(), CacheBlocks(bench.cache, added.size()));
 
     bench.cache.Clear();
     EXPECT_EQ(bench.cache.head, nullptr);
@@ -574,7 +581,7 @@ TEST(SoundCacheLife, ClearFreesEverySound) {
     bench.source.behaviour.lengthMs = 1;
     const HeapWatch heap;
     for (const char* id : {"a", "b", "a"}) ASSERT_NE(bench.cache.Add(id, "f", &bench.core, nullptr), nullptr);
-    EXPECT_EQ(heap.Outstanding(), 10) << "a node, a sound and its data for each, and the index's table";
+    EXPECT_EQ(heap.Outstanding(), CacheBlocks(bench.cache, 3));
     bench.cache.Clear();
     EXPECT_EQ(heap.Outstanding(), 0);
     EXPECT_EQ(bench.cache.Find("a"), nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -91,6 +92,30 @@ TEST(ExtensionList, LongerListFillsTheSixtyFourSlotsAndNothingPast) {
     const auto* countBytes = reinterpret_cast<const unsigned char*>(&block.data.extensionCount);
     for (size_t i = 0; i < sizeof block.data.extensionCount; ++i) EXPECT_EQ(countBytes[i], 0x5A);
     for (char byte : block.guard) EXPECT_EQ(byte, 0x5A);
+}
+
+// A slot's characters are the first 12 of the text, then zero bytes up to the
+// 12th; the 13th byte is written only by the whole-slot copy, and nothing
+// beyond the slot by either.
+TEST(ExtensionSlot, TwelveCharactersAndTheTerminatorOnlyWhereAsked) {
+    struct Case {
+        std::string text;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"", ""}, {"wav", "wav"}, {"twelve-chars", "twelve-chars"}, {"fifteen-letters", "fifteen-lett"}};
+    for (const Case& c : cases) {
+        std::array<char, 13> expected{};
+        c.stored.copy(expected.data(), 12);
+        char slot[16];
+        std::memset(slot, '#', sizeof slot);
+        vek::WriteSlotCharacters(slot, c.text.data(), c.text.size());
+        EXPECT_EQ(std::memcmp(slot, expected.data(), 12), 0) << c.text;
+        EXPECT_EQ(std::string(slot + 12, 4), "####") << "the 13th byte is the owner's: " << c.text;
+        vek::CopyExtensionSlot(slot, c.text.c_str());
+        EXPECT_EQ(std::memcmp(slot, expected.data(), 13), 0) << c.text;
+        EXPECT_EQ(std::string(slot + 13, 3), "###") << c.text;
+    }
 }
 
 TEST(ExtensionList, NullTextHandsNothing) { EXPECT_EQ(vek::ForEachExtension(nullptr, [](const char*) {}), 0); }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kit/GrowArray.h"
 #include "kit/Text.h"
@@ -41,6 +42,35 @@ TEST(Text, CopiesStayInsideTheirFields) {
     vek::CopyWholeText(whole, "text");
     EXPECT_STREQ(whole, "text");
     vek::CopyWholeText(nullptr, "text");
+}
+
+// The refusing copy takes a text whole or leaves the field as it was.
+TEST(Text, RefusingCopyTakesOnlyWholeTexts) {
+    const std::string fits(259, 'a');
+    const std::string tooLong(260, 'b');
+    struct Case {
+        const char* text;
+        size_t size;
+        bool copied;
+    };
+    const Case cases[] = {
+        {fits.c_str(), 260, true}, {"", 1, true},    {tooLong.c_str(), 260, false},
+        {"ab", 2, false},          {"ab", 0, false}, {nullptr, 260, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> field(c.size + 1, 'x');
+        EXPECT_EQ(vek::CopyWholeTextIfFits(field.data(), c.size, c.text), c.copied) << c.size;
+        if (c.copied) {
+            EXPECT_STREQ(field.data(), c.text);
+        } else {
+            EXPECT_EQ(std::string(field.begin(), field.end()), std::string(c.size + 1, 'x')) << "untouched";
+        }
+    }
+    EXPECT_FALSE(vek::CopyWholeTextIfFits(nullptr, 260, "text"));
+    char path[260];
+    EXPECT_TRUE(vek::CopyWholeTextIfFits(path, fits.c_str())) << "an array's own size";
+    EXPECT_FALSE(vek::CopyWholeTextIfFits(path, tooLong.c_str()));
+    EXPECT_EQ(std::string(path), fits);
 }
 
 TEST(Text, AsciiLetterCaseOnly) {

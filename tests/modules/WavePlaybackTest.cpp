@@ -11,11 +11,12 @@
 
 #include "engineer/EngineerRecord.h"
 #include "engineer/StreamRecord.h"
-#include "platform/Platform.h"
-#include "testing/CoreStandIn.h"
 #include "hosting/EngineerLibrary.h"
+#include "platform/Platform.h"
 #include "testing/BuiltLibraries.h"
+#include "testing/CoreStandIn.h"
 #include "testing/HostStandIn.h"
+#include "testing/ScratchFolder.h"
 #include "testing/WaveFiles.h"
 
 namespace {

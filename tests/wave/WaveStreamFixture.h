@@ -14,6 +14,7 @@
 #include "engineer/EngineerFactory.h"
 #include "framework/RunData.h"
 #include "testing/CoreStandIn.h"
+#include "testing/ScratchFolder.h"
 #include "testing/WaveFiles.h"
 #include "wave/WaveStream.h"
 

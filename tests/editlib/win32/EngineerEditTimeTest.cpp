@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "testing/ExpectedMenus.h"
 #include "Driver.h"
 #include "framework/EditData.h"
 #include "framework/HostServices.h"
+#include "testing/ExpectedMenus.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ TEST_F(Engineer, MenusReadBackItemByItem) {
     HMENU expressions = expressionMenu_(0, 0, 0);
     std::vector<std::string> expressionLines;
     ReadMenu(expressions, "", expressionLines);
-    EXPECT_EQ(expressionLines, std::vector<std::string>{"Last Deck of a Played Sound [27000]"});
+    EXPECT_EQ(expressionLines, vek::testing::kExpectedExpressionMenuLines);
     DestroyMenu(expressions);
 
     HMENU conditions = conditionMenu_(0, 0, 0);

@@ -1,4 +1,4 @@
-// The captures the engines' sound caches make, watched as they happen: a
+// The captures the engineers' sound caches make, watched as they happen: a
 // scene's summary says what each cached sound delivers without the host
 // decoding the file a second time. The core hands an engineer that asks for
 // a file's source a stand-in record (CoreSide::answerThrough); its streams

@@ -56,7 +56,7 @@ bool SceneHost::AddLibrary(const std::string& folder, const std::string& file) {
     }
     const vek::hosting::EngineerExports& x = library.exports();
     GrabPluginInfo(x.VekGrabInfos, engineer->info);
-    for (int32_t code : vek::hosting::kHostInfoCodes) x.GetInfos(code);  // the answers are the host's
+    for (const vek::HostInfoAnswer& info : vek::kHostInfoAnswers) x.GetInfos(info.code);  // the answers are the host's
     std::memset(&engineer->infos, 0, sizeof engineer->infos);
     x.GetRunObjectInfos(0, &engineer->infos);
     const int16_t size = x.GetRunObjectDataSize(0, 0);
