@@ -141,17 +141,23 @@ wait_job() {
 # The configure warnings of every tree configured in this run
 # (scripts/configure.sh keeps them).
 configure_warnings() {
-  local file tree trees=""
+  local file tree trees="" warned=""
   for file in build/*/configure-warnings.txt; do
     [ "$file" -nt "$run_stamp" ] || continue
     tree=${file%/configure-warnings.txt}
     trees+=" ${tree#build/}"
     [ -s "$file" ] || continue
+    warned+=" ${tree#build/}"
     echo
     echo "== configure warnings of $tree:"
     cat "$file"
   done
-  [ -z "$trees" ] || echo "== trees configured in this run:$trees (any warning of theirs is above)"
+  [ -n "$trees" ] || return 0
+  if [ -n "$warned" ]; then
+    echo "== the trees configured in this run:$trees; those that warned (above):$warned"
+  else
+    echo "== the trees configured in this run:$trees; none warned"
+  fi
 }
 
 # However the run ends, its jobs end first, so that none is left running.

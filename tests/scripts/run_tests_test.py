@@ -165,7 +165,14 @@ class Runner(unittest.TestCase):
         self.assertEqual(rc, 0, out)
         self.assertRegex(out, r"the last words of the suite(.|\n)*== configure warnings of build/tree:\nCMake Warning: tree warns\n")
         self.assertNotIn("older run", out)
-        self.assertIn("trees configured in this run: tree", out)
+        self.assertIn("the trees configured in this run: tree; those that warned (above): tree", out)
+
+    def test_a_run_whose_trees_gave_no_warning_says_so(self):
+        self.write("Makefile", "%:\n\t@mkdir -p build/$@ && : >build/$@/configure-warnings.txt\n")
+        rc, out = self.run_table([("b", "t", "-", "tree", "-", "-", "build: tree", "-")], "--build")
+        self.assertEqual(rc, 0, out)
+        self.assertIn("the trees configured in this run: tree; none warned", out)
+        self.assertNotIn("== configure warnings of", out)
 
     def test_a_table_that_waits_for_nothing_is_refused(self):
         fg = ("a", "t", "-", "-", "-", "-", "suite a", "true")
