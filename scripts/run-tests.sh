@@ -12,7 +12,7 @@
 # out/test-parts.tsv, and with the warnings of every tree configured.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-cd "$here"
+cd "$here" || exit 2
 build=0
 if [ "${1:-}" = --build ]; then build=1; shift; fi
 
@@ -80,6 +80,7 @@ done
 
 # The suites run their programs on every processor: a part that runs one
 # program at a time leaves one idle whenever nothing runs beside it.
+# shellcheck disable=SC2034 # the commands of the table use it
 processors=$(nproc)
 export VEK_PARTS_FILE=out/test-parts.tsv
 parts_begin "$VEK_PARTS_FILE"

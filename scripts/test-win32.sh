@@ -7,7 +7,7 @@
 # VEK_PARTS_FILE names it (scripts/run-tests.sh), else tabled at its end.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-cd "$here"
+cd "$here" || exit 2
 . "$here/scripts/parts.sh"
 if [ -n "${VEK_PARTS_FILE:-}" ]; then
   parts_continue "$VEK_PARTS_FILE"
