@@ -24,34 +24,19 @@ setup-guest:
 
 build: host linux32 win32
 
-host:
-	@bash scripts/setup.sh host play tests
-	@bash scripts/configure.sh host >/dev/null
-	@cmake --build --preset host
+# The set-up parts of a build tree, as the row of `make test`'s table of
+# parts that builds it gives them (scripts/test-parts.txt).
+build_setup = $(strip $(shell awk -F'|' '!/^[[:space:]]*\#/ { b = $$4; gsub(/[[:space:]]/, "", b); if (b == "$(1)") print $$3 }' scripts/test-parts.txt))
 
-linux32:
-	@bash scripts/setup.sh host linux32 tests
-	@bash scripts/configure.sh linux32 >/dev/null
-	@cmake --build --preset linux32
-
-win32:
-	@bash scripts/setup.sh host win32 tests
-	@bash scripts/configure.sh win32 >/dev/null
-	@cmake --build --preset win32
-
-# The host part of the tests ends with `make check-memory`'s runs (about a
-# minute), on the memcheck build.
-memcheck:
-	@bash scripts/setup.sh host play tests
-	@bash scripts/configure.sh memcheck >/dev/null
-	@cmake --build --preset memcheck
-
-# The host's thread against the core's under ThreadSanitizer (test_threads,
-# docs/CONCURRENCY.md): only that test and what it loads are built here.
-tsan:
-	@bash scripts/setup.sh host play
-	@bash scripts/configure.sh tsan >/dev/null
-	@cmake --build --preset tsan
+# host: vekhost and the demo, the 64-bit tests; memcheck: the same without
+# sanitizers, for valgrind (the host part of the tests ends with `make
+# check-memory`'s runs, about a minute); tsan: the host's thread against the
+# core's under ThreadSanitizer (test_threads, docs/CONCURRENCY.md), only that
+# test and what it loads.
+host linux32 win32 memcheck tsan:
+	@bash scripts/setup.sh $(or $(call build_setup,$@),$(error scripts/test-parts.txt has no row that builds $@))
+	@bash scripts/configure.sh $@ >/dev/null
+	@cmake --build --preset $@
 
 # The zip a game author downloads (scripts/make-release.sh): out/release/.
 release: win32
@@ -80,8 +65,9 @@ format-check:
 	@bash scripts/setup.sh format
 	@bash scripts/format-check.sh $(if $(BASE),$(BASE),--all)
 
-# Every suite of every target, each part timed (scripts/run-tests.sh): the
-# packages, the builds (the guest's image beside them), the suites.
+# Every suite of every target, each part timed: scripts/run-tests.sh runs
+# the parts scripts/test-parts.txt lists (the packages, the builds, the
+# guest's image, the suites).
 test:
 	@bash scripts/run-tests.sh --build
 

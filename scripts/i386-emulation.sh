@@ -26,3 +26,12 @@ i386_emulated() {
     *) echo "VEK_I386 is native, emulated or auto, not '$VEK_I386'" >&2; exit 2 ;;
   esac
 }
+
+# Says which path the 32-bit programs take here.
+i386_note() {
+  if i386_emulated; then
+    echo "NOTE: 32-bit programs run under qemu's user-mode emulator here (3 GB address space, LeakSanitizer off)."
+  else
+    echo "NOTE: 32-bit programs run natively here; VEK_I386=emulated runs them under qemu's user-mode emulator."
+  fi
+}

@@ -1,10 +1,12 @@
-# Sourced by the scripts that run many parts (scripts/run-tests.sh): each
-# part prints its time as it ends, and parts_table shows them all at the end,
-# so that a part that grows slow is seen the day it does. Beside its time, a
+# Sourced by the scripts that run many parts (scripts/run-tests.sh,
+# scripts/test-win32.sh): each part prints its time as it ends, and
+# parts_table shows them all at the end, so that a part that grows slow is
+# seen the day it does. Beside its time, a
 # part's processor time (user and system, of every process it waited for):
 # on a machine whose processors the run keeps busy, that is what a part
 # costs the others that run beside it.
 #   parts_begin FILE        starts a record (FILE: one "name<TAB>seconds<TAB>result<TAB>cpu seconds" line a part)
+#   parts_continue FILE     adds to a record another script began (scripts/test-win32.sh)
 #   part NAME COMMAND...    runs COMMAND as the part NAME; returns its status
 #   parts_table             the table of the parts so far and the run's whole time
 
@@ -13,6 +15,11 @@ parts_begin() {
   parts_started=$SECONDS
   mkdir -p "$(dirname "$parts_file")"
   : >"$parts_file"
+}
+
+parts_continue() {
+  parts_file=$1
+  parts_started=$SECONDS
 }
 
 # m:ss

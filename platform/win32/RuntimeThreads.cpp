@@ -20,8 +20,8 @@
 // run; at the end of the process Windows takes everything back itself.
 //
 // This rests on facts of the toolchain and the loader that it was verified
-// with (platform/CMakeLists.txt names the pair and checks it at configure
-// time), each checked here:
+// with (cmake/MingwPair.cmake names the pair; another stops the configure),
+// each checked here:
 // - the static initialisers of pthread_mutex_t and pthread_cond_t are the
 //   values HoldsNoObject knows (asserted at compile time);
 // - at unload the loader calls the TLS callback before the library's entry
