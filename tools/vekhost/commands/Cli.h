@@ -13,11 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace vekhost {
+#include "tools/vekhost/commands/ExitCodes.h"
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;  // bad input, or (check) a file the game would not play as set up
-constexpr int kExitUsage = 2;
+namespace vekhost {
 
 // Runs one command; `args` excludes the program name. `expressible` tells,
 // for each of args, whether it reached vekhost whole: on Windows a name

@@ -2,7 +2,7 @@
 
 #include "platform/Console.h"
 #include "platform/Platform.h"
-#include "tools/vekhost/commands/Cli.h"
+#include "tools/vekhost/commands/ExitCodes.h"
 
 namespace vekhost::commands {
 

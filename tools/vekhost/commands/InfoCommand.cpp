@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/Console.h"
-#include "tools/vekhost/commands/Cli.h"
 #include "tools/vekhost/commands/Commands.h"
+#include "tools/vekhost/commands/ExitCodes.h"
 #include "tools/vekhost/engineers/PluginTable.h"
 
 namespace vekhost::commands {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/FileKinds.h"
-#include "tools/vekhost/commands/Cli.h"
 #include "tools/vekhost/commands/Commands.h"
+#include "tools/vekhost/commands/ExitCodes.h"
 #include "tools/vekhost/commands/RenderSummary.h"
 #include "tools/vekhost/commands/SceneArgs.h"
 #include "tools/vekhost/output/PendingOutput.h"
