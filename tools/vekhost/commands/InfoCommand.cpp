@@ -1,4 +1,4 @@
-// vekhost [info] [--extensions DIR]: every plug-in in the folder (by default
+// vekhost info: every plug-in in the folder (by default
 // Extensions beside vekhost) with what it reports. What vekhost does with no
 // arguments, as when it is opened from Explorer.
 #include <cstdio>

@@ -1,4 +1,5 @@
-// vekhost play SCENE [--device NAME] [--extensions DIR] [--decks N]
+// vekhost play: a scene heard through the sound card as it runs (its options
+// are the usage's, Commands.cpp).
 #include <cstdio>
 #include <string>
 #include <vector>

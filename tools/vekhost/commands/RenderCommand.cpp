@@ -1,4 +1,5 @@
-// vekhost render SCENE -o OUT.wav [--png OUT.png] [--extensions DIR] [--decks N]
+// vekhost render: a scene run into a wave file, and a picture of it (its
+// options are the usage's, Commands.cpp).
 #include <cstdio>
 #include <string>
 #include <vector>
