@@ -12,11 +12,11 @@ namespace vek::platform {
 
 struct FolderEntry {
     enum class Kind { File, Folder, Other };
-    std::string name;          // as FoundFile::path holds it
-    std::string shown;         // as FoundFile::shown: set only when not expressible
+    std::string name;   // as FoundFile::path holds it
+    std::string shown;  // as FoundFile::shown: set only when not expressible
     bool expressible = true;
-    Kind kind = Kind::Other;   // through links: a link to a folder is a folder
-    bool link = false;         // a symbolic link or, on Windows, any reparse point
+    Kind kind = Kind::Other;  // through links: a link to a folder is a folder
+    bool link = false;        // a symbolic link or, on Windows, any reparse point
 };
 
 // The entries of `folder` (empty for the current one; else ending with a

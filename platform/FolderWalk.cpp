@@ -63,8 +63,9 @@ public:
             result.files.push_back({path, entry.shown, entry.expressible});
         } else if (entry.kind == FolderEntry::Kind::Folder && descend) {
             if (!entry.expressible) {
-                Problem(path, entry.shown, "this folder's name cannot be passed to the engineers in this system's "
-                                           "code page; rename the folder");
+                Problem(path, entry.shown,
+                        "this folder's name cannot be passed to the engineers in this system's "
+                        "code page; rename the folder");
             } else {
                 Enter(path + PathSeparator(), above);
             }

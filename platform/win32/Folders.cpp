@@ -60,8 +60,8 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, st
         if (lost) entry.shown = Utf8OfPath(folder) + Narrow(name, CP_UTF8, nullptr);
         entry.link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         // A Windows folder holds files and folders only.
-        entry.kind = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FolderEntry::Kind::Folder
-                                                                         : FolderEntry::Kind::File;
+        entry.kind =
+            (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FolderEntry::Kind::Folder : FolderEntry::Kind::File;
         entries.push_back(entry);
     } while (FindNextFileW(find, &found));
     FindClose(find);

@@ -58,11 +58,17 @@ TEST(CheckReport, WrapsAtSpacesKeepingAlignedGapsAndLongWordsWhole) {
 TEST(CheckReport, TheSummaryCountsWhatPlaysAndGroupsTheRestByWhatToChange) {
     const auto plays = [](const char* name) { return FileOutcome{name, false, true, false, "", ""}; };
     const auto cut = [](const char* name) { return FileOutcome{name, false, true, true, "", ""}; };
-    const auto needs = [](const char* name, const char* group) { return FileOutcome{name, false, false, false, group, ""}; };
+    const auto needs = [](const char* name, const char* group) {
+        return FileOutcome{name, false, false, false, group, ""};
+    };
     const std::string ogg = "to add \".ogg\" to Advanced Sound's file types";
     const std::vector<FileOutcome> outcomes = {
-        plays("a.wav"),          needs("b.ogg", ogg.c_str()), needs("x.txt.wav", "not read as sound by this system"),
-        cut("c.wav"),            needs("d.ogg", ogg.c_str()), plays("e.wav"),
+        plays("a.wav"),
+        needs("b.ogg", ogg.c_str()),
+        needs("x.txt.wav", "not read as sound by this system"),
+        cut("c.wav"),
+        needs("d.ogg", ogg.c_str()),
+        plays("e.wav"),
         {"sfx", false, false, false, "", "holds no sound file"},
         {"\xC3\xA9t\xC3\xA9.wav", true, false, false, "to rename: names outside this system's code page", ""},
     };
@@ -101,8 +107,8 @@ protected:
         fs::create_directories(folder_ / "sfx/voices");
         WriteBytes(folder_ / "sfx/boom.wav", Wave());
         WriteBytes(folder_ / "sfx/voices/hello.wav", Wave());
-        WriteBytes(folder_ / "sfx/tagged.wav", vekhost::WaveFileBytes({22050, 16, 1, std::vector<uint8_t>(4410, 1)},
-                                                                      true));
+        WriteBytes(folder_ / "sfx/tagged.wav",
+                   vekhost::WaveFileBytes({22050, 16, 1, std::vector<uint8_t>(4410, 1)}, true));
         WriteBytes(folder_ / "sfx/cut.wav", CutWave(882));
         WriteText(folder_ / "sfx/fake.wav", "not a sound, by its bytes");
         WriteText(folder_ / "sfx/readme.txt", "left out");
@@ -124,9 +130,14 @@ TEST_F(CheckOfMany, AFolderEndsWithASummaryAndBriefLeavesOutWhatPlays) {
     EXPECT_EQ(full.status, vekhost::kExitFailure) << full.out;
     const std::string summary =
         "checked 5 files: 2 play as set up (1 other file in its folders left out: no sound files)\n"
-        "1 cut short, with less sound than the header claims: " + sfx + s + "cut.wav\n"
-        "1 not read as sound by this system: " + sfx + s + "fake.wav\n"
-        "1 to take \".wav\" out of PCM WAVE's file types: " + sfx + s + "tagged.wav\n";
+        "1 cut short, with less sound than the header claims: " +
+        sfx + s +
+        "cut.wav\n"
+        "1 not read as sound by this system: " +
+        sfx + s +
+        "fake.wav\n"
+        "1 to take \".wav\" out of PCM WAVE's file types: " +
+        sfx + s + "tagged.wav\n";
     ASSERT_GE(full.out.size(), summary.size());
     EXPECT_EQ(full.out.substr(full.out.size() - summary.size()), summary) << full.out;
     for (const char* file : {"boom.wav", "cut.wav", "fake.wav", "tagged.wav"})
@@ -164,20 +175,38 @@ TEST_F(CheckOfMany, OneExitStatusForTheWholeCheck) {
         std::string line;  // in the output
     };
     const std::vector<Case> cases = {
-        {"all play", {folder_ / "sfx/boom.wav", folder_ / "sfx/voices"}, vekhost::kExitOk,
+        {"all play",
+         {folder_ / "sfx/boom.wav", folder_ / "sfx/voices"},
+         vekhost::kExitOk,
          "checked 2 files: all play as set up\n"},
-        {"one cut", {folder_ / "sfx/boom.wav", folder_ / "sfx/cut.wav"}, vekhost::kExitCut,
+        {"one cut",
+         {folder_ / "sfx/boom.wav", folder_ / "sfx/cut.wav"},
+         vekhost::kExitCut,
          "1 cut short, with less sound than the header claims: "},
-        {"cut alone", {folder_ / "sfx/cut.wav"}, vekhost::kExitCut, "cut short: it holds 20 ms of the 100 ms its header claims\n"},
-        {"cut and refused", {folder_ / "sfx/cut.wav", folder_ / "sfx/tagged.wav"}, vekhost::kExitFailure,
+        {"cut alone",
+         {folder_ / "sfx/cut.wav"},
+         vekhost::kExitCut,
+         "cut short: it holds 20 ms of the 100 ms its header claims\n"},
+        {"cut and refused",
+         {folder_ / "sfx/cut.wav", folder_ / "sfx/tagged.wav"},
+         vekhost::kExitFailure,
          "1 to take \".wav\""},
-        {"a folder of no sounds", {empty.path()}, vekhost::kExitFailure,
+        {"a folder of no sounds",
+         {empty.path()},
+         vekhost::kExitFailure,
          empty.path() + ": holds no sound file (1 other file)\n"},
-        {"a pattern that matches nothing", {folder_ / "sfx/*.flac"}, vekhost::kExitFailure,
+        {"a pattern that matches nothing",
+         {folder_ / "sfx/*.flac"},
+         vekhost::kExitFailure,
          folder_ / "sfx/*.flac" + ": matches no sound file\n"},
-        {"a pattern beside a good file", {folder_ / "sfx/boom.wav", folder_ / "sfx/*.flac"}, vekhost::kExitFailure,
+        {"a pattern beside a good file",
+         {folder_ / "sfx/boom.wav", folder_ / "sfx/*.flac"},
+         vekhost::kExitFailure,
          "sfx/*.flac: matches no sound file\n"},
-        {"a pattern", {folder_ / "sfx/b*.wav"}, vekhost::kExitOk, "verdict:        the game plays it through PCM WAVE\n"},
+        {"a pattern",
+         {folder_ / "sfx/b*.wav"},
+         vekhost::kExitOk,
+         "verdict:        the game plays it through PCM WAVE\n"},
     };
     for (const Case& c : cases) {
         const CommandResult result = Check(c.args);

@@ -81,8 +81,7 @@ TEST(CheckVerdict, PredictsWhatTheCacheKeeps) {
         {"the 44-byte header", "header.wav", WaveFileBytes({22050, 16, 1, {}}), "PCM WAVE",
          "refuses: no sound: its header claims 0 ms", vekhost::kExitFailure},
         {"cut inside its header", "cut.wav", std::vector<uint8_t>(honestWave.begin(), honestWave.begin() + 30),
-         "PCM WAVE", "refuses: \"" + (folder / "cut.wav") + " is not a valid PCM wave file.\"",
-         vekhost::kExitFailure},
+         "PCM WAVE", "refuses: \"" + (folder / "cut.wav") + " is not a valid PCM wave file.\"", vekhost::kExitFailure},
         // Advanced Sound plays it, but the game gives it to PCM WAVE.
         {"data size 0xFFFFFFFF, byte rate 1", "lies.wav", WaveClaiming(0xFFFFFFFF, 1), "PCM WAVE",
          "refuses: its header claims 4294966296 ms, more than 4 GB at 44100 bytes a second", vekhost::kExitFailure},
@@ -158,15 +157,18 @@ TEST(CheckVerdict, EndsEachFileWithWhatTheGameDoesOrWhatToChange) {
         int status;
     };
     const std::vector<Case> cases = {
-        {"a wave PCM WAVE plays", "plays.wav", wave, true, true, "the game plays it through PCM WAVE", vekhost::kExitOk},
+        {"a wave PCM WAVE plays", "plays.wav", wave, true, true, "the game plays it through PCM WAVE",
+         vekhost::kExitOk},
         {"Ogg Vorbis, no engineer's file type", "tone.ogg", CodecFile(folder, "vorbis-stereo-22050"), true, true,
          "no engineer has \".ogg\" among its file types; Advanced Sound plays it: add \".ogg\" to Advanced Sound's "
-         "file types" + fileTypes + ", or " + masked,
+         "file types" +
+             fileTypes + ", or " + masked,
          vekhost::kExitFailure},
         {"a wave PCM WAVE refuses", "tagged.wav", WaveFileBytes({22050, 16, 1, std::vector<uint8_t>(4410, 0x20)}, true),
          true, true,
          "the game gives it to PCM WAVE, which refuses it; Advanced Sound plays it: take \".wav\" from PCM WAVE's "
-         "file types" + fileTypes + ", or " + masked,
+         "file types" +
+             fileTypes + ", or " + masked,
          vekhost::kExitFailure},
         {"a wave without an extension", "noext", wave, true, true,
          "the game gives it to no engineer; Advanced Sound plays it: its name has no extension; " + masked,
@@ -180,8 +182,7 @@ TEST(CheckVerdict, EndsEachFileWithWhatTheGameDoesOrWhatToChange) {
          vekhost::kExitCut},
         {"missing", "missing.wav", {}, false, false, "no such file", vekhost::kExitFailure},
         {"empty", "empty.wav", {}, true, false, "is empty", vekhost::kExitFailure},
-        {"a folder with no sound file", "folder.wav", {}, false, false, "holds no sound file",
-         vekhost::kExitFailure},
+        {"a folder with no sound file", "folder.wav", {}, false, false, "holds no sound file", vekhost::kExitFailure},
     };
     std::filesystem::create_directory(folder / "folder.wav");
     for (const Case& c : cases) {
@@ -356,7 +357,11 @@ TEST(CheckVerdict, VerdictOnEveryCase) {
              fileTypes},
         {"one opens it, nobody plays it", "wav", 0, {refuses, opensAndRefuses}, false, "no engineer plays it"},
         {"nobody even opens it", "wav", 0, {refuses, refuses}, false, "not a sound file this system reads"},
-        {"picked, plays cut short", "wav", 0, {playsCut}, true,
+        {"picked, plays cut short",
+         "wav",
+         0,
+         {playsCut},
+         true,
          "the game plays it through Player, cut short: it holds 21 ms of the 500 ms its header claims"},
         {"no engineer at all", "wav", kNoEngineer, {}, false, "no engineer plays it"},
     };

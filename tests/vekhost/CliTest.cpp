@@ -215,8 +215,8 @@ TEST_F(Cli, HelpNamesTheDefaultFolderAndTheExitStatuses) {
 #endif
     for (const std::string& status :
          {"\n  0  info: plug-ins listed; " + scenes + ": the scene ran;",
-          std::string("\n     check: every file plays through the engineer the game picks"), "\n  1  info, " + scenes + ": ",
-          std::string("\n     check: a file the game does not play"),
+          std::string("\n     check: every file plays through the engineer the game picks"),
+          "\n  1  info, " + scenes + ": ", std::string("\n     check: a file the game does not play"),
           std::string("\n  2  a command line vekhost does not take\n"),
           std::string("\n  3  check: every file plays as set up, but some hold less sound than\n")})
         EXPECT_NE(usage.find(status), std::string::npos) << status << " in " << usage;

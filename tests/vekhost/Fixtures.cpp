@@ -108,8 +108,8 @@ std::string Unwrapped(const std::string& printed) {
     std::string text;
     for (const std::string& line : SplitLines(printed)) {
         const size_t indent = line.find_first_not_of(' ');
-        const bool goesOn = indent != std::string::npos && indent >= 4 && !text.empty() &&
-                            line.compare(indent, 11, "caching on:") != 0;
+        const bool goesOn =
+            indent != std::string::npos && indent >= 4 && !text.empty() && line.compare(indent, 11, "caching on:") != 0;
         if (goesOn) {
             text.back() = ' ';
             text += line.substr(indent) + "\n";

@@ -42,8 +42,8 @@ class FolderWalk : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* folder : {"Drums", "drums2", "b"}) fs::create_directory(folder_ / folder);
-        for (const char* file : {"b.wav", "A.wav", "a.wav", "c.ogg", "Drums/kick.wav", "drums2/snare.wav",
-                                 "b/deep.aiff", "notes.txt"})
+        for (const char* file :
+             {"b.wav", "A.wav", "a.wav", "c.ogg", "Drums/kick.wav", "drums2/snare.wav", "b/deep.aiff", "notes.txt"})
             WriteText(folder_ / file, "x");
     }
 
@@ -72,11 +72,14 @@ TEST_F(FolderWalk, PatternsMatchTheLastPartAsWindowsDoes) {
         bool matches;
     };
     const std::vector<Case> cases = {
-        {"*.wav", false, "a.wav", true},   {"*.wav", false, "a.WAV", false}, {"*.wav", true, "a.WAV", true},
-        {"*.wav", true, "a.wave", false},  {"*.wav", true, ".wav", true},    {"?.wav", true, "ab.wav", false},
-        {"a?c*", true, "abcdef", true},    {"*", true, "", true},            {"", true, "a", false},
-        {"*a*b*c", true, "xaybzc", true},  {"*a*b*c", true, "xaybz", false}, {"**.wav", true, "x.wav", true},
-        {"*.*", true, "noext", false},     {"k*k", true, "kk", true},        {"k*k", true, "k", false},
+        {"*.wav", false, "a.wav", true},  {"*.wav", false, "a.WAV", false},
+        {"*.wav", true, "a.WAV", true},   {"*.wav", true, "a.wave", false},
+        {"*.wav", true, ".wav", true},    {"?.wav", true, "ab.wav", false},
+        {"a?c*", true, "abcdef", true},   {"*", true, "", true},
+        {"", true, "a", false},           {"*a*b*c", true, "xaybzc", true},
+        {"*a*b*c", true, "xaybz", false}, {"**.wav", true, "x.wav", true},
+        {"*.*", true, "noext", false},    {"k*k", true, "kk", true},
+        {"k*k", true, "k", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(vek::platform::MatchesWildcard(c.pattern, c.name, c.foldCase), c.matches)
@@ -150,15 +153,15 @@ TEST(CheckInputs, NamedFilesStayAndFoldersOrPatternsWithoutSoundsSaySo) {
     WriteText(folder / "texts/b.txt", "b");
     WriteText(folder / "x.wav", "x");
     fs::create_directory(folder / "empty");
-    const vekhost::commands::CheckInputs inputs = vekhost::commands::GatherInputs(
-        {{folder / "texts/a.txt", "", true},
-         {folder / "texts", "", true},
-         {folder / "empty", "", true},
-         {folder / "*.ogg", "", true},
-         {folder / "x.wav", "", true},
-         {folder / "*.wav", "", true},
-         {folder / "lost?.wav", "lōst.wav", false}},
-        true, {"wav"});
+    const vekhost::commands::CheckInputs inputs =
+        vekhost::commands::GatherInputs({{folder / "texts/a.txt", "", true},
+                                         {folder / "texts", "", true},
+                                         {folder / "empty", "", true},
+                                         {folder / "*.ogg", "", true},
+                                         {folder / "x.wav", "", true},
+                                         {folder / "*.wav", "", true},
+                                         {folder / "lost?.wav", "lōst.wav", false}},
+                                        true, {"wav"});
     struct Expected {
         std::string path;
         std::string problem;

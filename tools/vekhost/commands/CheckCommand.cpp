@@ -273,7 +273,8 @@ int Check(const std::vector<std::string>& args, const std::vector<bool>& express
     PrintFormatsRead(host.descriptions(), width, out);
     host.DestroyObjects(core);
     host.EndApp();
-    const size_t checked = std::count_if(outcomes.begin(), outcomes.end(), [](const FileOutcome& o) { return o.note.empty(); });
+    const size_t checked =
+        std::count_if(outcomes.begin(), outcomes.end(), [](const FileOutcome& o) { return o.note.empty(); });
     if (checked > 1) {
         for (const ReportLine& line : Summary(outcomes, inputs.othersSkipped)) {
             if (line.utf8) {

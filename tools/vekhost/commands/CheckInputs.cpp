@@ -75,7 +75,8 @@ bool SniffsAsSound(const std::string& path) {
     unsigned char bytes[12] = {};
     const size_t size = std::fread(bytes, 1, sizeof bytes, file);
     std::fclose(file);
-    const bool riff = Starts(bytes, size, 0, "RIFF") || Starts(bytes, size, 0, "RIFX") || Starts(bytes, size, 0, "RF64");
+    const bool riff =
+        Starts(bytes, size, 0, "RIFF") || Starts(bytes, size, 0, "RIFX") || Starts(bytes, size, 0, "RF64");
     if (riff) return Starts(bytes, size, 8, "WAVE");
     if (Starts(bytes, size, 0, "FORM")) return Starts(bytes, size, 8, "AIFF") || Starts(bytes, size, 8, "AIFC");
     for (const char* magic : {"OggS", "fLaC", "ID3", ".snd", "caff"})

@@ -97,9 +97,9 @@ std::vector<ReportLine> Summary(const std::vector<FileOutcome>& outcomes, size_t
     if (!cut.names.empty()) groups.insert(groups.begin(), cut);
     std::vector<ReportLine> lines;
     std::string head = "checked " + std::to_string(total) + (total == 1 ? " file: " : " files: ");
-    head += playing == total   ? (total == 1 ? "it plays as set up" : "all play as set up")
-            : playing == 0 ? "none plays whole as set up"
-                           : std::to_string(playing) + (playing == 1 ? " plays" : " play") + " as set up";
+    head += playing == total ? (total == 1 ? "it plays as set up" : "all play as set up")
+            : playing == 0   ? "none plays whole as set up"
+                             : std::to_string(playing) + (playing == 1 ? " plays" : " play") + " as set up";
     if (othersSkipped != 0)
         head += " (" + std::to_string(othersSkipped) + " other file" + (othersSkipped == 1 ? "" : "s") +
                 " in its folders left out: no sound files)";

@@ -26,12 +26,12 @@ std::vector<std::string> Wrapped(const std::string& text, size_t indent, size_t 
 
 // What became of one file, for the summary.
 struct FileOutcome {
-    std::string name;      // as printed
-    bool utf8 = false;     // as ReportLine
+    std::string name;   // as printed
+    bool utf8 = false;  // as ReportLine
     bool playsAsSetUp = false;
-    bool cut = false;      // plays, cut short of its header's claim
-    std::string group;     // for the rest: what it shares with others that need the same (FileVerdict::summary)
-    std::string note;      // set for a folder or pattern that gave no file to check: its line, said again
+    bool cut = false;   // plays, cut short of its header's claim
+    std::string group;  // for the rest: what it shares with others that need the same (FileVerdict::summary)
+    std::string note;   // set for a folder or pattern that gave no file to check: its line, said again
 };
 
 // "checked 300 files: 280 play as set up", then a line for the cut files and

@@ -85,7 +85,8 @@ FileVerdict VerdictOn(const std::string& extension, size_t picked, const std::ve
     if (other == kNoEngineer) {
         const bool recognised =
             std::any_of(engineers.begin(), engineers.end(), [](const EngineerOnFile& e) { return e.recognises; });
-        if (!recognised && !engineers.empty()) return {false, false, "not a sound file this system reads", "not read as sound by this system"};
+        if (!recognised && !engineers.empty())
+            return {false, false, "not a sound file this system reads", "not read as sound by this system"};
         return {false, false, "no engineer plays it", "sounds no engineer plays (each file's lines say why)"};
     }
     std::string text;

@@ -39,8 +39,8 @@ int RunVekhost(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
         whole.insert(whole.end(), expressible.begin(), expressible.end());
         std::vector<std::string> asTyped = {"check"};
         asTyped.insert(asTyped.end(), typed.begin(), typed.end());
-        return commands::Check(checked, expressible.empty() ? expressible : whole, typed.empty() ? typed : asTyped,
-                               out, err);
+        return commands::Check(checked, expressible.empty() ? expressible : whole, typed.empty() ? typed : asTyped, out,
+                               err);
     }
     return commands::Info(args, out, err);
 }

@@ -27,6 +27,8 @@ std::string DefaultExtensions() {
 // The one list of what vekhost takes; play only where the build hears
 // scenes live (SDL2), which the Windows build does not.
 void PrintUsage(std::FILE* stream) {
+    // Laid out as printed.
+    // clang-format off
     std::string text =
         "usage: vekhost [info] [--extensions DIR]\n"
         "       vekhost render SCENE -o OUT.wav [--png OUT.png] [--extensions DIR]\n"
@@ -60,6 +62,7 @@ void PrintUsage(std::FILE* stream) {
         "  2  a command line vekhost does not take\n"
         "  3  check: every file plays as set up, but some hold less sound than\n"
         "     their headers claim and play cut short\n";
+    // clang-format on
     vek::platform::WriteText(stream, text);
 }
 

@@ -243,7 +243,8 @@ __attribute__((always_inline)) inline void MixInterpolatedIn(Samples data, uint6
         const __m128 fractions = FractionsOf(fixedFractions);
         fixedFractions = _mm_add_epi32(fixedFractions, fourSteps);
         const size_t a = size_t(position >> kFixedFrameBits), b = size_t((position + step) >> kFixedFrameBits);
-        const size_t c = size_t((position + 2 * step) >> kFixedFrameBits), d = size_t((position + 3 * step) >> kFixedFrameBits);
+        const size_t c = size_t((position + 2 * step) >> kFixedFrameBits),
+                     d = size_t((position + 3 * step) >> kFixedFrameBits);
         MixTwo<kStereo>(data, a, b, _mm_unpacklo_ps(fractions, fractions), gain, mix + 2 * i);
         MixTwo<kStereo>(data, c, d, _mm_unpackhi_ps(fractions, fractions), gain, mix + 2 * i + 4);
         position += 4 * step;
