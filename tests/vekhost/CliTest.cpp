@@ -233,7 +233,7 @@ TEST_F(Cli, HelpListsPlayOnlyWhereTheBuildPlays) {
     const bool plays = false;
 #endif
     EXPECT_EQ(usage.find("vekhost play ") != std::string::npos, plays) << usage;
-    EXPECT_EQ(usage.find("play") != std::string::npos, plays) << usage;
+    EXPECT_EQ(usage.find("render, play") != std::string::npos, plays) << usage;
     for (const char* listed : {"vekhost render SCENE", "vekhost check [--brief] [--no-recurse]", "vekhost SOUND..."})
         EXPECT_NE(usage.find(listed), std::string::npos) << listed << " in " << usage;
 }

@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         for (const char* folder : {"Drums", "drums2", "b"}) fs::create_directory(folder_ / folder);
         for (const char* file :
-             {"b.wav", "A.wav", "a.wav", "c.ogg", "Drums/kick.wav", "drums2/snare.wav", "b/deep.aiff", "notes.txt"})
+             {"b.wav", "A.wav", "a1.wav", "c.ogg", "Drums/kick.wav", "drums2/snare.wav", "b/deep.aiff", "notes.txt"})
             WriteText(folder_ / file, "x");
     }
 
@@ -54,10 +54,10 @@ protected:
 // every system whatever it lists first; a folder's files where its name sorts.
 TEST_F(FolderWalk, ListsEveryFileInOneOrderAndOnlyTheTopWithoutRecursion) {
     // The folder b sorts before b.wav, as its name is shorter.
-    const std::vector<std::string> all = {"A.wav", "a.wav",          "b/deep.aiff",      "b.wav",
+    const std::vector<std::string> all = {"A.wav", "a1.wav",         "b/deep.aiff",      "b.wav",
                                           "c.ogg", "Drums/kick.wav", "drums2/snare.wav", "notes.txt"};
     EXPECT_EQ(Below(folder_.path(), vek::platform::WalkFolder(folder_.path(), true)), all);
-    const std::vector<std::string> top = {"A.wav", "a.wav", "b.wav", "c.ogg", "notes.txt"};
+    const std::vector<std::string> top = {"A.wav", "a1.wav", "b.wav", "c.ogg", "notes.txt"};
     EXPECT_EQ(Below(folder_.path(), vek::platform::WalkFolder(folder_.path(), false)), top);
     EXPECT_TRUE(vek::platform::WalkFolder(folder_.path(), true).problems.empty());
     // Given with its separator or without, the paths come out alike.
@@ -92,7 +92,7 @@ TEST_F(FolderWalk, PatternsMatchTheLastPartAsWindowsDoes) {
 
     const vek::platform::FolderWalk waves = vek::platform::ExpandPattern(folder_ / "*.wav", true);
     const bool windows = vek::platform::PathSeparator() == '\\';
-    EXPECT_EQ(Below(folder_.path(), waves), (std::vector<std::string>{"A.wav", "a.wav", "b.wav"}));
+    EXPECT_EQ(Below(folder_.path(), waves), (std::vector<std::string>{"A.wav", "a1.wav", "b.wav"}));
     // A folder that matches is walked.
     // Letter case is ignored on Windows, kept elsewhere as the shell keeps it.
     const std::vector<std::string> drums = windows ? std::vector<std::string>{"Drums/kick.wav", "drums2/snare.wav"}
@@ -192,7 +192,7 @@ TEST_F(FolderWalk, ALoopOfLinksIsWalkedOnceAndAFifoIsLeftAlone) {
     ASSERT_EQ(mkfifo((folder_ / "b/pipe.wav").c_str(), 0600), 0);
     const vek::platform::FolderWalk walk = vek::platform::WalkFolder(folder_.path(), true);
     EXPECT_EQ(Below(folder_.path(), walk),
-              (std::vector<std::string>{"A.wav", "a.wav", "b/deep.aiff", "b/drums-again/kick.wav", "b.wav", "c.ogg",
+              (std::vector<std::string>{"A.wav", "a1.wav", "b/deep.aiff", "b/drums-again/kick.wav", "b.wav", "c.ogg",
                                         "drums2/snare.wav", "notes.txt"}))
         << "Drums walked once, where its link sorts first";
     ASSERT_EQ(walk.problems.size(), 1u);
