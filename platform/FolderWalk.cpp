@@ -29,8 +29,17 @@ bool SortsBefore(const FolderEntry& a, const FolderEntry& b) {
     return a.name < b.name;
 }
 
+// The separator `path` is written with: on Windows, where a slash is one
+// too, the last it holds, so that a folder typed "sounds/sfx" lists
+// "sounds/sfx/a.wav", not "sounds/sfx\a.wav"; else the system's.
+char SeparatorOf(const std::string& path) {
+    for (size_t i = path.size(); i > 0; --i)
+        if (IsSeparator(path[i - 1])) return path[i - 1];
+    return PathSeparator();
+}
+
 std::string WithSeparator(const std::string& folder) {
-    return folder.empty() || IsSeparator(folder.back()) ? folder : folder + PathSeparator();
+    return folder.empty() || IsSeparator(folder.back()) ? folder : folder + SeparatorOf(folder);
 }
 
 class Walk {
@@ -67,7 +76,7 @@ public:
                         "this folder's name cannot be passed to the engineers in this system's "
                         "code page; rename the folder");
             } else {
-                Enter(path + PathSeparator(), above);
+                Enter(path + SeparatorOf(folder), above);
             }
         }
     }

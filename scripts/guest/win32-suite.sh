@@ -56,7 +56,7 @@ install_release() {
     says check-missing "missing.wav: no such file" &&
     { [ "$(grep -c missing.wav check-missing.out)" = 1 ] || { echo "the missing file is named more than once"; false; }; } &&
     expect 1 check-unnameable check "$scene/звук.wav" &&
-    says check-unnameable "this name cannot be passed to the engineers in this system's code page; rename the file" &&
+    says check-unnameable "звук.wav: this name cannot be passed to the" && says check-unnameable "rename the file" &&
     expect 0 check-latin check "$scene/café.wav" &&
     check_many "$scene" &&
     { iconv -f CP1252 -t UTF-8 check-latin.out | grep -qF "café.wav" || { echo "café.wav is not named in the code page"; false; }; } &&

@@ -62,6 +62,11 @@ TEST_F(FolderWalk, ListsEveryFileInOneOrderAndOnlyTheTopWithoutRecursion) {
     EXPECT_TRUE(vek::platform::WalkFolder(folder_.path(), true).problems.empty());
     // Given with its separator or without, the paths come out alike.
     EXPECT_EQ(Below(folder_.path(), vek::platform::WalkFolder(folder_.path() + Sep(), true)), all);
+    // A folder written with slashes, as Windows takes them too, lists its
+    // files with slashes, not with a backslash added.
+    const vek::platform::FolderWalk slashed = vek::platform::WalkFolder(folder_.path() + "/b", true);
+    ASSERT_EQ(slashed.files.size(), 1u);
+    EXPECT_EQ(slashed.files[0].path, folder_.path() + "/b/deep.aiff");
 }
 
 TEST_F(FolderWalk, PatternsMatchTheLastPartAsWindowsDoes) {
