@@ -39,4 +39,7 @@ bool SameIgnoringAsciiCase(const char* a, const char* b);
 int CompareIgnoringAsciiCase(const char* a, const char* b);
 std::string LowerAsciiText(std::string text);
 
+// `text` between double quotes, as messages name what the author wrote.
+inline std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
 }  // namespace vek

@@ -17,11 +17,22 @@ namespace vek::platform {
 // such a name no longer names the file. Elsewhere every argument does.
 std::vector<bool> ArgumentsExpressible(size_t count);
 
+// The same arguments as the author typed them, in UTF-8: on Windows from the
+// wide command line, so that a name outside the code page can be shown as it
+// is. Empty where that is not known: off Windows, where the arguments are
+// the bytes typed, and where the two lists do not match one to one.
+std::vector<std::string> ArgumentsAsTyped(size_t count);
+
 // Writes `text` to `stream`. In a Windows console the bytes, in the system
 // code page, become the characters they stand for; the console's own code
 // page would show other ones. Anywhere else (a file, a pipe) the bytes go
 // as they are.
 void WriteText(std::FILE* stream, const std::string& text);
+
+// WriteText for text in UTF-8 (ArgumentsAsTyped, FoundFile::shown): a name
+// the code page cannot hold is shown as it is in a Windows console. Off
+// Windows, and into a file or a pipe, the bytes go as they are.
+void WriteUtf8Text(std::FILE* stream, const std::string& text);
 
 // std::fprintf through WriteText.
 #if defined(__MINGW32__)

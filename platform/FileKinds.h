@@ -9,8 +9,10 @@
 // never over a link, a device, a FIFO, a socket or a folder.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace vek::platform {
 
@@ -49,5 +51,57 @@ bool IsRegularFile(const std::string& path);
 
 // Whether an open stream is a terminal.
 bool IsTerminal(std::FILE* stream);
+
+// Whether `path` names a folder, or a link to one.
+bool IsFolderPath(const std::string& path);
+
+// Whether `path` names a regular file of no bytes.
+bool IsEmptyFile(const std::string& path);
+
+// A file a walk or a pattern found; `path` opens it. A name with characters
+// outside the Windows code page (`expressible` false) has '?' for them in
+// `path`, and no program that takes names in that code page can open it;
+// `shown` is then the whole path in UTF-8, as the author reads it, and empty
+// otherwise.
+struct FoundFile {
+    std::string path;
+    std::string shown;
+    bool expressible = true;
+};
+
+// A folder a walk could not enter or did not follow, with why, in one line.
+struct FolderProblem {
+    std::string path;
+    std::string shown;  // as FoundFile::shown
+    std::string problem;
+};
+
+struct FolderWalk {
+    std::vector<FoundFile> files;  // regular files, links to them included
+    std::vector<FolderProblem> problems;
+};
+
+// The regular files in `folder`, and with `recurse` in the folders below it.
+// Every folder's entries come in one order: names compared with A to Z taken
+// as a to z, then byte by byte, a subfolder's files where its name sorts, so
+// the list is the paths sorted component by component. A folder reached a
+// second time (a link or junction back to a folder above it, or to one
+// walked already) is not entered again: a loop of links ends, said once in
+// `problems`. FIFOs, devices and sockets are no files here.
+FolderWalk WalkFolder(const std::string& folder, bool recurse);
+
+// Whether the last component of `text` holds a wildcard, '*' or '?'.
+bool HasWildcard(const std::string& text);
+
+// Whether `name` matches `pattern`, where '*' stands for any run of
+// characters and '?' for one; with `foldCase`, A to Z match a to z.
+bool MatchesWildcard(const std::string& pattern, const std::string& name, bool foldCase);
+
+// The files and folders whose names match the last component of `pattern`
+// (only it may hold wildcards, as in a Windows command line: "sounds\*.wav"),
+// in WalkFolder's order, letter case ignored on Windows; a folder that
+// matches is walked as WalkFolder does. Its folder part, when it names no
+// folder, gives one problem.
+FolderWalk ExpandPattern(const std::string& pattern, bool recurse);
 
 }  // namespace vek::platform

@@ -6,7 +6,11 @@ namespace vek::platform {
 
 std::vector<bool> ArgumentsExpressible(size_t count) { return std::vector<bool>(count, true); }
 
+std::vector<std::string> ArgumentsAsTyped(size_t) { return {}; }
+
 void WriteText(std::FILE* stream, const std::string& text) { std::fwrite(text.data(), 1, text.size(), stream); }
+
+void WriteUtf8Text(std::FILE* stream, const std::string& text) { WriteText(stream, text); }
 
 bool AloneInItsConsole() { return false; }
 

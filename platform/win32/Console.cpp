@@ -22,6 +22,37 @@ bool FitsCodePage(const wchar_t* argument) {
     return bytes > 0 && !lost;
 }
 
+// `text` in `codePage` shown as the characters it stands for in a console,
+// and as its bytes anywhere else.
+void WriteIn(std::FILE* stream, const std::string& text, UINT codePage) {
+    const HANDLE console = ConsoleOf(stream);
+    const int length = int(text.size());
+    const int wideLength =
+        console != nullptr && length > 0 ? MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0) : 0;
+    if (wideLength <= 0) {
+        std::fwrite(text.data(), 1, text.size(), stream);
+        return;
+    }
+    std::wstring wide(size_t(wideLength), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), length, &wide[0], wideLength);
+    // What the stream holds yet goes first, so that lines keep their order.
+    std::fflush(stream);
+    // Older consoles refuse one long write, so it goes in pieces.
+    constexpr size_t kPiece = 8192;
+    for (size_t at = 0; at < wide.size(); at += kPiece) {
+        DWORD written = 0;
+        const size_t piece = wide.size() - at < kPiece ? wide.size() - at : kPiece;
+        if (!WriteConsoleW(console, wide.data() + at, DWORD(piece), &written, nullptr)) return;
+    }
+}
+
+std::string Utf8Of(const wchar_t* wide) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    std::string text(size_t(length > 1 ? length - 1 : 0), '\0');
+    if (length > 1) WideCharToMultiByte(CP_UTF8, 0, wide, -1, &text[0], length, nullptr, nullptr);
+    return text;
+}
+
 }  // namespace
 
 std::vector<bool> ArgumentsExpressible(size_t count) {
@@ -39,28 +70,20 @@ std::vector<bool> ArgumentsExpressible(size_t count) {
     return expressible;
 }
 
-void WriteText(std::FILE* stream, const std::string& text) {
-    const HANDLE console = ConsoleOf(stream);
-    const int length = int(text.size());
-    const int wideLength = console != nullptr && length > 0
-                               ? MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0)
-                               : 0;
-    if (wideLength <= 0) {
-        std::fwrite(text.data(), 1, text.size(), stream);
-        return;
-    }
-    std::wstring wide(size_t(wideLength), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), length, &wide[0], wideLength);
-    // What the stream holds yet goes first, so that lines keep their order.
-    std::fflush(stream);
-    // Older consoles refuse one long write, so it goes in pieces.
-    constexpr size_t kPiece = 8192;
-    for (size_t at = 0; at < wide.size(); at += kPiece) {
-        DWORD written = 0;
-        const size_t piece = wide.size() - at < kPiece ? wide.size() - at : kPiece;
-        if (!WriteConsoleW(console, wide.data() + at, DWORD(piece), &written, nullptr)) return;
-    }
+std::vector<std::string> ArgumentsAsTyped(size_t count) {
+    std::vector<std::string> typed;
+    int wideCount = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &wideCount);
+    if (wide == nullptr) return typed;
+    if (size_t(wideCount) == count + 1)
+        for (size_t i = 0; i < count; ++i) typed.push_back(Utf8Of(wide[i + 1]));
+    LocalFree(wide);
+    return typed;
 }
+
+void WriteText(std::FILE* stream, const std::string& text) { WriteIn(stream, text, CP_ACP); }
+
+void WriteUtf8Text(std::FILE* stream, const std::string& text) { WriteIn(stream, text, CP_UTF8); }
 
 bool AloneInItsConsole() {
     if (ConsoleOf(stdout) == nullptr || ConsoleOf(stdin) == nullptr) return false;

@@ -56,11 +56,24 @@ install_release() {
     says check-missing "missing.wav: no such file" &&
     { [ "$(grep -c missing.wav check-missing.out)" = 1 ] || { echo "the missing file is named more than once"; false; }; } &&
     expect 1 check-unnameable check "$scene/звук.wav" &&
-    says check-unnameable "this name cannot be passed to the engineers in this system's code page; rename the file" &&
+    says check-unnameable "звук.wav: this name cannot be passed to the" && says check-unnameable "rename the file" &&
     expect 0 check-latin check "$scene/café.wav" &&
+    check_many "$scene" &&
     { iconv -f CP1252 -t UTF-8 check-latin.out | grep -qF "café.wav" || { echo "café.wav is not named in the code page"; false; }; } &&
     expect 0 render render "$scene/demo.scene" -o "$scene/release.wav" || return 1
   rm -f "$scene/café.wav" "$scene/звук.wav"
+}
+# check over a folder, a cmd.exe wildcard that vekhost expands itself, and
+# sounds dropped onto vekhost.exe (their paths alone), each with its
+# summary and exit status; within install_release, whose expect it uses.
+check_many() {
+  mkdir -p sounds/more && cp "$1/drum.wav" "$1/tone.aiff" sounds/ && cp "$1/tagged.wav" sounds/more/ &&
+    echo "no sound" >sounds/notes.txt || return 1
+  expect 1 check-folder check sounds && says check-folder "checked 3 files: 2 play as set up" &&
+    says check-folder "1 to take \".wav\" out of PCM WAVE's file types: sounds\\more\\tagged.wav" &&
+    expect 0 check-wildcard check 'sounds\*.WAV' && says check-wildcard "the game plays it through PCM WAVE" &&
+    expect 1 check-nothing check 'sounds\*.flac' && says check-nothing "matches no sound file" &&
+    expect 1 check-drop "$PWD/sounds/drum.wav" "$PWD/sounds/more" && says check-drop "checked 2 files: 1 plays as set up"
 }
 if [ -n "${2:-}" ]; then
   echo "== the release installed from $(basename "$2"), its vekhost.exe run from there"

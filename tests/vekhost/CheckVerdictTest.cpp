@@ -81,15 +81,14 @@ TEST(CheckVerdict, PredictsWhatTheCacheKeeps) {
         {"the 44-byte header", "header.wav", WaveFileBytes({22050, 16, 1, {}}), "PCM WAVE",
          "refuses: no sound: its header claims 0 ms", vekhost::kExitFailure},
         {"cut inside its header", "cut.wav", std::vector<uint8_t>(honestWave.begin(), honestWave.begin() + 30),
-         "PCM WAVE", "refuses: \"" + (folder / "cut.wav") + " is not a valid PCM wave file.\"",
-         vekhost::kExitFailure},
+         "PCM WAVE", "refuses: \"" + (folder / "cut.wav") + " is not a valid PCM wave file.\"", vekhost::kExitFailure},
         // Advanced Sound plays it, but the game gives it to PCM WAVE.
         {"data size 0xFFFFFFFF, byte rate 1", "lies.wav", WaveClaiming(0xFFFFFFFF, 1), "PCM WAVE",
          "refuses: its header claims 4294966296 ms, more than 4 GB at 44100 bytes a second", vekhost::kExitFailure},
         {"2 GB claimed, 4000 bytes held", "claims.wav", WaveClaiming(0x7FFFFFFF, 44100), "PCM WAVE",
-         "plays 16-bit mono 22050 Hz, 90 ms, 4000 bytes; its header claims 48695774 ms", vekhost::kExitOk},
+         "plays 16-bit mono 22050 Hz, 90 ms, 4000 bytes; its header claims 48695774 ms", vekhost::kExitCut},
         {"byte rate 1", "slow.wav", WaveClaiming(4000, 1), "PCM WAVE",
-         "plays 16-bit mono 22050 Hz, 90 ms, 4000 bytes; its header claims 4000000 ms", vekhost::kExitOk},
+         "plays 16-bit mono 22050 Hz, 90 ms, 4000 bytes; its header claims 4000000 ms", vekhost::kExitCut},
         {"FLAC that opens and decodes nothing", "damaged.flac", CodecFile(folder, "flac16-stereo-44100", 512),
          "Advanced Sound", "refuses: delivers no sound: not one whole frame of the 500 ms its header claims",
          vekhost::kExitFailure},
@@ -158,24 +157,32 @@ TEST(CheckVerdict, EndsEachFileWithWhatTheGameDoesOrWhatToChange) {
         int status;
     };
     const std::vector<Case> cases = {
-        {"a wave PCM WAVE plays", "plays.wav", wave, true, true, "the game plays it through PCM WAVE", vekhost::kExitOk},
+        {"a wave PCM WAVE plays", "plays.wav", wave, true, true, "the game plays it through PCM WAVE",
+         vekhost::kExitOk},
         {"Ogg Vorbis, no engineer's file type", "tone.ogg", CodecFile(folder, "vorbis-stereo-22050"), true, true,
          "no engineer has \".ogg\" among its file types; Advanced Sound plays it: add \".ogg\" to Advanced Sound's "
-         "file types" + fileTypes + ", or " + masked,
+         "file types" +
+             fileTypes + ", or " + masked,
          vekhost::kExitFailure},
         {"a wave PCM WAVE refuses", "tagged.wav", WaveFileBytes({22050, 16, 1, std::vector<uint8_t>(4410, 0x20)}, true),
          true, true,
          "the game gives it to PCM WAVE, which refuses it; Advanced Sound plays it: take \".wav\" from PCM WAVE's "
-         "file types" + fileTypes + ", or " + masked,
+         "file types" +
+             fileTypes + ", or " + masked,
          vekhost::kExitFailure},
         {"a wave without an extension", "noext", wave, true, true,
          "the game gives it to no engineer; Advanced Sound plays it: its name has no extension; " + masked,
          vekhost::kExitFailure},
-        {"nothing plays", "noise.wav", std::vector<uint8_t>(64, 0x55), true, true, "no engineer plays it",
-         vekhost::kExitFailure},
+        {"no engineer recognises it", "noise.wav", std::vector<uint8_t>(64, 0x55), true, true,
+         "not a sound file this system reads", vekhost::kExitFailure},
+        {"a wave whose header is all there is", "header.wav", WaveFileBytes({22050, 16, 1, {}}), true, true,
+         "no engineer plays it", vekhost::kExitFailure},
+        {"a wave cut short", "short.wav", std::vector<uint8_t>(wave.begin(), wave.begin() + 44 + 882), true, true,
+         "the game plays it through PCM WAVE, cut short: it holds 20 ms of the 100 ms its header claims",
+         vekhost::kExitCut},
         {"missing", "missing.wav", {}, false, false, "no such file", vekhost::kExitFailure},
         {"empty", "empty.wav", {}, true, false, "is empty", vekhost::kExitFailure},
-        {"a folder", "folder.wav", {}, false, false, "is a folder", vekhost::kExitFailure},
+        {"a folder with no sound file", "folder.wav", {}, false, false, "holds no sound file", vekhost::kExitFailure},
     };
     std::filesystem::create_directory(folder / "folder.wav");
     for (const Case& c : cases) {
@@ -239,11 +246,12 @@ TEST(CheckVerdict, ANameThatDidNotArriveWholeIsNotHandedToTheEngineers) {
         for (int ch; (ch = std::fgetc(out)) != EOF;) text += char(ch);
         std::fclose(out);
         std::fclose(err);
+        text = Unwrapped(text);
         EXPECT_EQ(status, c.status) << text;
         const std::string named = lost + ": this name cannot be passed to the engineers in this system's code page; "
                                          "rename the file\n";
         EXPECT_EQ(text.find(named) != std::string::npos, c.lostIsNamed) << text;
-        EXPECT_EQ(text.find(lost + "\n") == std::string::npos, c.lostIsNamed) << "the engineers not asked: " << text;
+        EXPECT_EQ(text.find(lost + "\n  ") == std::string::npos, c.lostIsNamed) << "the engineers not asked: " << text;
         EXPECT_NE(text.find(good + "\n  Advanced Sound  plays"), std::string::npos) << text;
     }
 }
@@ -257,6 +265,12 @@ TEST(CheckVerdict, VerdictOnEveryCase) {
     const std::string fileTypes = " (the engineer's file-type dialog, or \"Set Engineer Filetypes\")";
     // name, plays with caching off, on, has the extension, its masked cache action, mask
     const EngineerOnFile refuses{"Refuser", false, false, true, "", ""};
+    EngineerOnFile opensAndRefuses = refuses;
+    opensAndRefuses.recognises = true;
+    EngineerOnFile playsCut = {"Player", true, true, true, "", ""};
+    playsCut.cut = true;
+    playsCut.heldMs = 21;
+    playsCut.claimedMs = 500;
     const EngineerOnFile plays{"Player", true, true, false, "", ""};
     const EngineerOnFile playsOff{"Player", true, false, false, "", ""};
     const EngineerOnFile playsOn{"Player", false, true, true, "Cache It > Masked", "mod"};
@@ -341,7 +355,14 @@ TEST(CheckVerdict, VerdictOnEveryCase) {
          false,
          "no engineer has \".ogg\" among its file types; Always plays it: add \".ogg\" to Always's file types" +
              fileTypes},
-        {"nobody plays it", "wav", 0, {refuses, refuses}, false, "no engineer plays it"},
+        {"one opens it, nobody plays it", "wav", 0, {refuses, opensAndRefuses}, false, "no engineer plays it"},
+        {"nobody even opens it", "wav", 0, {refuses, refuses}, false, "not a sound file this system reads"},
+        {"picked, plays cut short",
+         "wav",
+         0,
+         {playsCut},
+         true,
+         "the game plays it through Player, cut short: it holds 21 ms of the 500 ms its header claims"},
         {"no engineer at all", "wav", kNoEngineer, {}, false, "no engineer plays it"},
     };
     for (const Case& c : cases) {

@@ -210,10 +210,34 @@ TEST_F(Cli, HelpNamesTheDefaultFolderAndTheExitStatuses) {
     EXPECT_NE(usage.find("without --extensions, the folder\nExtensions beside vekhost: " + beside + "\n"),
               std::string::npos)
         << usage;
-    for (const char* status : {"\n  0  info: ", "\n     check: every file plays through the engineer the game picks",
-                               "\n  1  info, render, play: ", "\n     check: a file the game does not play",
-                               "\n  2  a command line vekhost does not take\n"})
+#if defined(VEKHOST_HAVE_SDL2)
+    const std::string scenes = "render, play";
+#else
+    const std::string scenes = "render";
+#endif
+    for (const std::string& status :
+         {"\n  0  info: plug-ins listed; " + scenes + ": the scene ran;",
+          std::string("\n     check: every file plays through the engineer the game picks"),
+          "\n  1  info, " + scenes + ": ", std::string("\n     check: a file the game does not play"),
+          std::string("\n  2  a command line vekhost does not take\n"),
+          std::string("\n  3  check: every file plays as set up, but some hold less sound than\n")})
         EXPECT_NE(usage.find(status), std::string::npos) << status << " in " << usage;
+    EXPECT_EQ(LineTooWide(usage), "") << "the usage fits an 80-column console";
+}
+
+// The usage lists only what this build does: play where it has SDL2 to hear
+// a scene live, which the Windows build has not.
+TEST_F(Cli, HelpListsPlayOnlyWhereTheBuildPlays) {
+    const std::string usage = RunCommand({"--help"}).out;
+#if defined(VEKHOST_HAVE_SDL2)
+    const bool plays = true;
+#else
+    const bool plays = false;
+#endif
+    EXPECT_EQ(usage.find("vekhost play ") != std::string::npos, plays) << usage;
+    EXPECT_EQ(usage.find("render, play") != std::string::npos, plays) << usage;
+    for (const char* listed : {"vekhost render SCENE", "vekhost check [--brief] [--no-recurse]", "vekhost SOUND..."})
+        EXPECT_NE(usage.find(listed), std::string::npos) << listed << " in " << usage;
 }
 
 TEST(DefaultExtensions, IsTheFolderExtensionsBesideTheExecutable) {

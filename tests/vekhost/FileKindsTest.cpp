@@ -132,7 +132,7 @@ TEST_F(FileKinds, AFolderIsNoInput) {
     fs::create_directory(folder_ / "folder.scene");
     const CommandResult check = RunCommand({"check", folder_ / "folder.wav", "--extensions", EngineersFolder()});
     EXPECT_EQ(check.status, vekhost::kExitFailure);
-    EXPECT_NE(check.out.find(folder_ / "folder.wav" + ": is a folder\n"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find(folder_ / "folder.wav" + ": holds no sound file\n"), std::string::npos) << check.out;
     ExpectRefused(RunCommand({"render", folder_ / "folder.scene", "-o", folder_ / "o.wav", "--extensions",
                               EngineersFolder()}),
                   "cannot read scene " + (folder_ / "folder.scene") + ": a folder, not a regular file");

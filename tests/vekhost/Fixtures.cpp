@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -79,7 +80,54 @@ CommandResult RunCommand(const std::vector<std::string>& args) {
         return {-1, {}, {}};
     }
     const int status = RunVekhost(args, out, err);
-    return {status, Drain(out), Drain(err)};
+    CommandResult result{status, Drain(out), Drain(err), {}};
+    result.printed = result.out;
+    if (!args.empty() && (args[0] == "check" || IsDrop(args, {}))) {
+        EXPECT_EQ(LineTooWide(result.printed), "") << result.printed;
+        result.out = Unwrapped(result.printed);
+    }
+    return result;
+}
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string Unwrapped(const std::string& printed) {
+    std::string text;
+    for (const std::string& line : SplitLines(printed)) {
+        const size_t indent = line.find_first_not_of(' ');
+        const bool goesOn =
+            indent != std::string::npos && indent >= 4 && !text.empty() && line.compare(indent, 11, "caching on:") != 0;
+        if (goesOn) {
+            text.back() = ' ';
+            text += line.substr(indent) + "\n";
+        } else {
+            text += line + "\n";
+        }
+    }
+    return text;
+}
+
+std::string LineTooWide(const std::string& printed) {
+    for (const std::string& line : SplitLines(printed)) {
+        size_t columns = 0;
+        for (char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        const size_t indent = std::min(line.find_first_not_of(' '), line.size());
+        if (columns > 80 && line.find(' ', indent) != std::string::npos) return line;
+    }
+    return {};
 }
 
 }  // namespace vekhost::testing

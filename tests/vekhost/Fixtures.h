@@ -38,7 +38,20 @@ struct CommandResult {
     int status;
     std::string out;
     std::string err;
+    std::string printed;  // out as printed, where `out` is check's output unwrapped
 };
+// Runs a command in-process. Of check (or files given alone), the test fails
+// unless every line printed fits 80 columns or is one word after its indent,
+// and `out` holds each wrapped line whole again (Unwrapped).
 CommandResult RunCommand(const std::vector<std::string>& args);
+
+// check's output with each line that goes on on the next ones (those that
+// start with four spaces or more, but for the "caching on:" line of an
+// engineer) joined to it again by one space.
+std::string Unwrapped(const std::string& printed);
+
+// Where check's output has a line of more than 80 columns (a UTF-8 sequence
+// is one) that could have been wrapped: its text, or empty when none has.
+std::string LineTooWide(const std::string& printed);
 
 }  // namespace vekhost::testing

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "platform/Processor.h"
-#include "tools/vekhost/commands/Cli.h"
+#include "tools/vekhost/commands/ExitCodes.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "tools/vekhost/commands/CheckVerdict.h"
 
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
 
 #include "framework/EngineerOptions.h"
 #include "kit/Text.h"
@@ -11,7 +10,7 @@ namespace vekhost::commands {
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+using vek::Quoted;
 
 const char* CachingMode(const EngineerOnFile& engineer) {
     return engineer.playsCachingOff ? "with caching off" : "with caching on";
@@ -69,35 +68,61 @@ std::string ChangeForUnclaimed(const std::string& dotted, const EngineerOnFile& 
 FileVerdict VerdictOn(const std::string& extension, size_t picked, const std::vector<EngineerOnFile>& engineers) {
     const std::string dotted = extension.empty() ? std::string() : "." + vek::LowerAsciiText(extension);
     const bool known = picked < engineers.size();
-    if (known && engineers[picked].PlaysAlways())
-        return {true, "the game plays it through " + engineers[picked].name};
-    if (known && engineers[picked].PlaysAtAll())
-        return {false, "the game plays it through " + engineers[picked].name + " only " + CachingMode(engineers[picked])};
+    if (known && engineers[picked].PlaysAlways()) {
+        const EngineerOnFile& player = engineers[picked];
+        if (!player.cut) return {true, false, "the game plays it through " + player.name, {}};
+        return {true, true,
+                "the game plays it through " + player.name + ", cut short: it holds " + std::to_string(player.heldMs) +
+                    " ms of the " + std::to_string(player.claimedMs) + " ms its header claims",
+                "cut short, with less sound than the header claims"};
+    }
+    if (known && engineers[picked].PlaysAtAll()) {
+        const std::string through = "through " + engineers[picked].name + " only " + CachingMode(engineers[picked]);
+        return {false, false, "the game plays it " + through, "played " + through};
+    }
     const size_t other = Alternative(picked, engineers);
-    if (other == kNoEngineer) return {false, "no engineer plays it"};
+    if (other == kNoEngineer) {
+        const bool recognised =
+            std::any_of(engineers.begin(), engineers.end(), [](const EngineerOnFile& e) { return e.recognises; });
+        if (!recognised && !engineers.empty())
+            return {false, false, "not a sound file this system reads", "not read as sound by this system"};
+        return {false, false, "no engineer plays it", "sounds no engineer plays (each file's lines say why)"};
+    }
     std::string text;
+    std::string summary;
     if (known) {
         text = "the game gives it to " + engineers[picked].name + ", which refuses it; " + engineers[other].name +
                " plays it";
+        summary = engineers[other].hasExtension
+                      ? "to take " + Quoted(dotted) + " out of " + engineers[picked].name + "'s file types"
+                      : "to move " + Quoted(dotted) + " from " + engineers[picked].name + "'s file types to " +
+                            engineers[other].name + "'s";
     } else {
         text = dotted.empty() ? "the game gives it to no engineer; " + engineers[other].name + " plays it"
                               : "no engineer has " + Quoted(dotted) + " among its file types; " +
                                     engineers[other].name + " plays it";
+        summary = dotted.empty() ? "without an extension, played by " + engineers[other].name
+                                 : "to add " + Quoted(dotted) + " to " + engineers[other].name + "'s file types";
     }
-    if (!engineers[other].PlaysAlways()) text += std::string(" ") + CachingMode(engineers[other]);
+    if (!engineers[other].PlaysAlways()) {
+        text += std::string(" ") + CachingMode(engineers[other]);
+        summary += std::string(" (") + engineers[other].name + " plays them " + CachingMode(engineers[other]) + ")";
+    }
     const std::string change = known ? ChangeFromPicked(dotted, engineers[picked], engineers[other])
                                      : ChangeForUnclaimed(dotted, engineers[other]);
-    return {false, text + ": " + change};
+    return {false, false, text + ": " + change, summary};
 }
 
+const char* const kNameOutsideCodePage =
+    "this name cannot be passed to the engineers in this system's code page; rename the file";
+
 std::string WhyNotChecked(const std::string& path, bool expressible) {
-    if (!expressible) return "this name cannot be passed to the engineers in this system's code page; rename the file";
+    if (!expressible) return kNameOutsideCodePage;
     const std::string problem = vek::platform::InputProblem(path);
-    std::error_code error;
     if (problem == vek::platform::kFileNotFound) return "no such file";
-    if (std::filesystem::is_directory(path, error)) return "is a folder";
+    if (vek::platform::IsFolderPath(path)) return "is a folder";
     if (!problem.empty()) return problem;
-    if (std::filesystem::file_size(path, error) == 0 && !error) return "is empty";
+    if (vek::platform::IsEmptyFile(path)) return "is empty";
     return {};
 }
 

@@ -1,6 +1,7 @@
 // What vekhost's commands share, and the commands themselves. Each command
 // takes the whole command line, its own name first; info's may lack it, as
-// info is what vekhost does when no command is named.
+// info is what vekhost does when no command is named. What each takes is
+// the usage's (PrintUsage), which is the one place that lists it.
 #pragma once
 
 #include <cstdint>
@@ -42,9 +43,10 @@ bool LoadHost(SceneHost& host, const std::string& extensions, std::FILE* err);
 int Info(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int Render(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 int Play(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
-// `expressible[i]` is false for an argument that did not reach vekhost whole;
-// an empty list says every one did.
-int Check(const std::vector<std::string>& args, const std::vector<bool>& expressible, std::FILE* out,
-          std::FILE* err);
+// `expressible[i]` is false for an argument that did not reach vekhost whole,
+// and `typed[i]` is then how the author typed it (UTF-8); empty lists say
+// every argument came whole.
+int Check(const std::vector<std::string>& args, const std::vector<bool>& expressible,
+          const std::vector<std::string>& typed, std::FILE* out, std::FILE* err);
 
 }  // namespace vekhost::commands

@@ -1,4 +1,4 @@
-// vekhost [info] [--extensions DIR]: every plug-in in the folder (by default
+// vekhost info: every plug-in in the folder (by default
 // Extensions beside vekhost) with what it reports. What vekhost does with no
 // arguments, as when it is opened from Explorer.
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/Console.h"
-#include "tools/vekhost/commands/Cli.h"
 #include "tools/vekhost/commands/Commands.h"
+#include "tools/vekhost/commands/ExitCodes.h"
 #include "tools/vekhost/engineers/PluginTable.h"
 
 namespace vekhost::commands {

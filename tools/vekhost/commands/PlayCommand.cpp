@@ -1,11 +1,12 @@
-// vekhost play SCENE [--device NAME] [--extensions DIR] [--decks N]
+// vekhost play: a scene heard through the sound card as it runs (its options
+// are the usage's, Commands.cpp).
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/Console.h"
-#include "tools/vekhost/commands/Cli.h"
 #include "tools/vekhost/commands/Commands.h"
+#include "tools/vekhost/commands/ExitCodes.h"
 #include "tools/vekhost/commands/SceneArgs.h"
 #include "tools/vekhost/output/LivePlayback.h"
 #include "tools/vekhost/output/ProgressBar.h"

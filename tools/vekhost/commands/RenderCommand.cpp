@@ -1,11 +1,12 @@
-// vekhost render SCENE -o OUT.wav [--png OUT.png] [--extensions DIR] [--decks N]
+// vekhost render: a scene run into a wave file, and a picture of it (its
+// options are the usage's, Commands.cpp).
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/FileKinds.h"
-#include "tools/vekhost/commands/Cli.h"
 #include "tools/vekhost/commands/Commands.h"
+#include "tools/vekhost/commands/ExitCodes.h"
 #include "tools/vekhost/commands/RenderSummary.h"
 #include "tools/vekhost/commands/SceneArgs.h"
 #include "tools/vekhost/output/PendingOutput.h"

@@ -70,6 +70,10 @@ DecoderFormats LibsndfileFormats() {
         if (!codecs.empty()) name += " (" + codecs + ")";
         if (std::find(result.formats.begin(), result.formats.end(), name) == result.formats.end())
             result.formats.push_back(name);
+        const std::string extension = major.extension == nullptr ? "" : major.extension;
+        if (!extension.empty() &&
+            std::find(result.extensions.begin(), result.extensions.end(), extension) == result.extensions.end())
+            result.extensions.push_back(extension);
     }
     return result;
 }

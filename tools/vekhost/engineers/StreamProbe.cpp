@@ -76,6 +76,7 @@ ProbeResult ResultOfCapture(vek::CaptureOutcome outcome, const vek::CapturedSoun
     result.channels = sound.channels;
     result.claimedMs = uint32_t(sound.claimedMs);
     result.plays = outcome == vek::CaptureOutcome::Captured;
+    result.opened = outcome != vek::CaptureOutcome::NoStream && sound.opened;
     if (!result.plays) {
         result.refusal = Refusal(outcome, sound, reported);
         return result;

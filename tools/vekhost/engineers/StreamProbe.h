@@ -13,6 +13,7 @@ namespace vekhost {
 
 struct ProbeResult {
     bool plays = false;       // at least one whole frame would be kept
+    bool opened = false;      // the engineer's stream opened the file, whatever came of it
     std::string refusal;      // why not: the engineer's own words when it gave any, then the host's
     int32_t sampleRate = 0;
     int32_t bitsPerSample = 0;

@@ -11,8 +11,6 @@ namespace {
 // Frames asked of a stream per read, beyond what one output frame may need.
 constexpr size_t kReadFrames = 1024;
 
-constexpr double kOneFrame = 4294967296.0;  // 1 in 32.32 fixed point
-
 constexpr double kQuarterPi = 0.785398163397448309616;
 constexpr float kSqrt2 = 1.41421356237309504880f;
 
@@ -60,13 +58,13 @@ void DeckVoice::DropPlayedFrames() {
     if (played == 0) return;
     std::memmove(held_.data(), HeldFrame(played), (count_ - played) * frameBytes_ + carry_);
     count_ -= played;
-    position_ -= uint64_t(played) << 32;
+    position_ -= uint64_t(played) * kOneFixedFrame;
 }
 
 void DeckVoice::Refill(StreamRecord& stream, uint64_t step) {
     DropPlayedFrames();
     // Asks for the frames one read is meant to bring, less the partial frame waiting.
-    const size_t asked = (kReadFrames + size_t(step >> 32) + 2) * frameBytes_ - carry_;
+    const size_t asked = (kReadFrames + size_t(step >> kFixedFrameBits) + 2) * frameBytes_ - carry_;
     const size_t kept = count_ * frameBytes_ + carry_;
     HoldAtLeast(kept + asked);
     int32_t got = stream.read(int32_t(asked), held_.data() + kept, &stream);
@@ -98,7 +96,7 @@ namespace {
 // How many of `most` output frames, stepping from `position`, start on a
 // frame below `limit`.
 size_t FramesBelow(uint64_t position, uint64_t step, size_t limit, size_t most) {
-    const uint64_t end = uint64_t(limit) << 32;
+    const uint64_t end = uint64_t(limit) * kOneFixedFrame;
     if (position >= end) return 0;
     return size_t(std::min<uint64_t>((end - position + step - 1) / step, most));
 }
@@ -112,13 +110,13 @@ size_t FramesBelow(uint64_t position, uint64_t step, size_t limit, size_t most) 
 void DeckVoice::MixRun(std::vector<float>& window, size_t run, uint64_t step, float* mix, DeckGains gains) const {
     const bool stereo = channels_ == 2;
     const size_t first = WholeFrames();
-    const uint64_t offset = position_ - (uint64_t(first) << 32);
+    const uint64_t offset = position_ - uint64_t(first) * kOneFixedFrame;
     if (layout_->bitsPerSample == 16) {
         MixHeld16(HeldFrame(first), stereo, offset, step, run, mix, gains);
         return;
     }
     const bool oneForOne = step == kOneFixedFrame && offset == 0;
-    const size_t frames = oneForOne ? run : size_t((offset + uint64_t(run - 1) * step) >> 32) + 2;
+    const size_t frames = oneForOne ? run : size_t((offset + uint64_t(run - 1) * step) >> kFixedFrameBits) + 2;
     const size_t samples = frames * size_t(channels_);
     if (window.size() < samples) window.resize(samples);
     layout_->convert(HeldFrame(first), samples, window.data());
@@ -127,7 +125,7 @@ void DeckVoice::MixRun(std::vector<float>& window, size_t run, uint64_t step, fl
 
 size_t DeckVoice::MixInto(StreamRecord& stream, float* mix, size_t frames, double step, DeckGains gains,
                           std::vector<float>& window) {
-    const uint64_t fixedStep = uint64_t(step * kOneFrame + 0.5);
+    const uint64_t fixedStep = uint64_t(step * double(kOneFixedFrame) + 0.5);
     size_t produced = 0;
     while (produced < frames) {
         if (NeedsMore()) {

@@ -40,7 +40,7 @@ public:
     uint64_t bytesPulled() const { return bytesPulled_; }
 
 private:
-    size_t WholeFrames() const { return size_t(position_ >> 32); }
+    size_t WholeFrames() const { return size_t(position_ >> kFixedFrameBits); }
     bool NeedsMore() const;
     void Refill(StreamRecord& stream, uint64_t step);
     void DropPlayedFrames();

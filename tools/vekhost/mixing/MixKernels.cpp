@@ -14,7 +14,7 @@ using vek::platform::VectorPath;
 
 namespace {
 
-constexpr float kFractionScale = 1.0f / 4294967296.0f;
+constexpr float kFractionScale = 1.0f / float(kOneFixedFrame);
 
 // Runs mixed by each path's loops, counted inside the loops themselves, so
 // that the count says which loop ran whatever chose it.
@@ -103,7 +103,7 @@ template <bool kStereo, bool kInterpolate, typename Samples>
 void MixStepping(Samples data, uint64_t position, uint64_t step, size_t frames, float* __restrict mix,
                  DeckGains gains) {
     for (size_t i = 0; i < frames; ++i, position += step) {
-        const size_t index = size_t(position >> 32);
+        const size_t index = size_t(position >> kFixedFrameBits);
         float left, right;
         if (kInterpolate) {
             const float fraction = float(uint32_t(position)) * kFractionScale;
@@ -242,8 +242,9 @@ __attribute__((always_inline)) inline void MixInterpolatedIn(Samples data, uint6
     for (; i + 4 <= frames; i += 4) {
         const __m128 fractions = FractionsOf(fixedFractions);
         fixedFractions = _mm_add_epi32(fixedFractions, fourSteps);
-        const size_t a = size_t(position >> 32), b = size_t((position + step) >> 32);
-        const size_t c = size_t((position + 2 * step) >> 32), d = size_t((position + 3 * step) >> 32);
+        const size_t a = size_t(position >> kFixedFrameBits), b = size_t((position + step) >> kFixedFrameBits);
+        const size_t c = size_t((position + 2 * step) >> kFixedFrameBits),
+                     d = size_t((position + 3 * step) >> kFixedFrameBits);
         MixTwo<kStereo>(data, a, b, _mm_unpacklo_ps(fractions, fractions), gain, mix + 2 * i);
         MixTwo<kStereo>(data, c, d, _mm_unpackhi_ps(fractions, fractions), gain, mix + 2 * i + 4);
         position += 4 * step;

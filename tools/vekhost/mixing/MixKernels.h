@@ -20,8 +20,11 @@ struct DeckGains {
     float right;
 };
 
-// One source frame in 32.32 fixed point, the unit of positions and steps.
-constexpr uint64_t kOneFixedFrame = uint64_t(1) << 32;
+// Positions and steps are in source frames as 32.32 fixed point: whole frames
+// above kFixedFrameBits, the fraction (a uint32_t) below. Every use of the
+// unit goes through these two.
+constexpr int kFixedFrameBits = 32;
+constexpr uint64_t kOneFixedFrame = uint64_t(1) << kFixedFrameBits;
 
 // Adds `run` output frames to `mix` (interleaved stereo), stepping `step`
 // source frames per output frame from `offset` (32.32, less than one frame)

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "kit/Text.h"
+
 namespace vekhost {
 
 namespace {
@@ -82,7 +84,7 @@ bool ParseInteger(const std::string& text, int64_t low, int64_t high, int64_t& v
     return true;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+using vek::Quoted;
 
 std::string TypesText(const std::vector<int16_t>& types) {
     std::string out;
