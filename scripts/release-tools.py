@@ -102,7 +102,7 @@ def text(source, target):
     body = "".join(line.rstrip() + "\r\n" for line in lines)
     # Notepad takes a text without a byte-order mark for the system's code
     # page: one with letters beyond ASCII starts with the mark.
-    if not body.isascii():
+    if source.endswith(".md") and not body.isascii():
         body = "\ufeff" + body
     with open(target, "w", encoding="utf-8", newline="") as f:
         f.write(body)
