@@ -218,13 +218,12 @@ for folder in cmake/patches/*/; do
   find "$folder" -maxdepth 1 -type f -name '*.patch' -exec cp {} "$stage/SOURCES/patches/$(basename "$folder")/" \;
 done
 
-# The toolchain that built the DLL, by Debian package and version (and
-# architecture, for the bill of materials).
+# The toolchain that built the DLL (the manifest's), by Debian package and
+# version (and architecture, for the bill of materials).
 toolchain=""
 toolchain_list=$(mktemp)
 trap 'rm -f "$toolchain_list"' EXIT
-for pkg in gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev \
-           cmake make patch dpkg-dev python3; do
+for pkg in $(entries toolchain); do
   v=$(dpkg-query -W -f='${Version}' "$pkg" 2>/dev/null) || { problem "the toolchain package $pkg is not installed"; continue; }
   toolchain+="    $pkg $v"$'\n'
   echo "$pkg $v $(dpkg-query -W -f='${Architecture}' "$pkg")" >>"$toolchain_list"
