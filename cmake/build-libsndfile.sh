@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds libsndfile and the codec libraries it reads through (libogg,
 # libvorbis, FLAC, Opus, mpg123 and, for the DLL, LAME) from the Debian
-# source packages pinned in cmake/pinned-sources.txt, each with our patches
-# from cmake/patches/PACKAGE/ applied after Debian's own, hardened as a
+# source packages pinned in pinned-sources.txt beside this script, each with
+# our patches from patches/PACKAGE/ beside it applied after Debian's own,
+# hardened as a
 # distribution builds them (-fstack-protector-strong, _FORTIFY_SOURCE=2).
 # The codecs are static libraries linked into the one libsndfile, so every
 # target decodes with the same code.
 #
-#   cmake/build-libsndfile.sh [--sources DIR] OUTDIR      32-bit Windows DLL
-#   cmake/build-libsndfile.sh --linux FLAVOUR OUTDIR      Linux shared library
-#   cmake/build-libsndfile.sh --pin PACKAGE               move a pin
+#   build-libsndfile.sh [--sources DIR] OUTDIR      32-bit Windows DLL
+#   build-libsndfile.sh --linux FLAVOUR OUTDIR      Linux shared library
+#   build-libsndfile.sh --pin PACKAGE               move a pin
 #
 # The Windows build uses the mingw-w64 i686 toolchain. The source packages
 # are fetched with apt-get source at their pinned versions, or with --sources
@@ -31,7 +32,7 @@
 # OUTDIR/libsndfile-options.cmake); for the DLL, OUTDIR/packages/PKG/ with
 # each source package's files as Debian ships them and its licence texts
 # (licenses/: Debian's copyright file and the upstream COPYING and LICENSE
-# files), for the release (scripts/make-release.sh). Returns at once when
+# files), for the release's SOURCES. Returns at once when
 # these were built by this version of the script, its pins and its patches;
 # each codec library is kept in OUTDIR/codecs/ once built, so an interrupted
 # build goes on where it stopped. The DLL links libgcc and libssp
@@ -46,6 +47,16 @@ patches=$here/patches
 sources=""
 linux=""
 pin_package=""
+# Where it runs: in the project's tree, beside its set-up script, or in a
+# release's SOURCES folder, whose README.txt lists what to install. Its
+# messages name the files of the one it runs in.
+if [ -f "$here/../scripts/setup.sh" ]; then
+  recipe=cmake/build-libsndfile.sh pins_name=cmake/pinned-sources.txt patches_name=cmake/patches
+  set_up="run scripts/setup.sh" archive_entries="deb-src entries: scripts/setup.sh"
+else
+  recipe=build-libsndfile.sh pins_name=pinned-sources.txt patches_name=patches
+  set_up="install the packages README.txt lists" archive_entries="deb-src entries for Debian's archive"
+fi
 if [ $# -eq 3 ] && [ "$1" = --sources ]; then
   sources=$(cd "$2" && pwd) || exit 2
   shift 2
@@ -57,10 +68,10 @@ elif [ $# -eq 2 ] && [ "$1" = --pin ]; then
   shift 1
 fi
 if [ $# -ne 1 ]; then
-  echo "usage: $0 [--sources DIR] OUTDIR | $0 --linux amd64|i386|amd64-fuzz OUTDIR | $0 --pin PACKAGE" >&2
+  echo "usage: $recipe [--sources DIR] OUTDIR | $recipe --linux amd64|i386|amd64-fuzz OUTDIR | $recipe --pin PACKAGE" >&2
   exit 2
 fi
-[ -f "$pins" ] || { echo "build-libsndfile: $pins is missing" >&2; exit 1; }
+[ -f "$pins" ] || { echo "build-libsndfile: $pins_name is missing" >&2; exit 1; }
 
 # The pinned list: "package version sha256 file" rows.
 pinned_rows() {
@@ -85,12 +96,12 @@ dsc_checksums() {
 # candidate source version), for a commit of their own.
 if [ -n "$pin_package" ]; then
   [ -n "$(pinned_version "$pin_package")" ] ||
-    { echo "build-libsndfile: $pin_package is not in $pins" >&2; exit 1; }
+    { echo "build-libsndfile: $pin_package is not in $pins_name" >&2; exit 1; }
   work=$(mktemp -d)
   trap 'rm -rf "${work:?}"' EXIT
   (cd "$work" && apt-get source --download-only "$pin_package" >/dev/null 2>&1) || true
   dsc=$(grep -lx "Source: $pin_package" "$work"/*.dsc 2>/dev/null | head -n 1) ||
-    { echo "build-libsndfile: apt-get source $pin_package fetched no .dsc (deb-src entries: scripts/setup.sh)" >&2; exit 1; }
+    { echo "build-libsndfile: apt-get source $pin_package fetched no .dsc ($archive_entries)" >&2; exit 1; }
   version=$(sed -n 's/^Version: //p' "$dsc")
   {
     printf '%-12s %-18s %s  %s\n' "$pin_package" "$version" "$(sha256sum "$dsc" | cut -c1-64)" "$(basename "$dsc")"
@@ -138,7 +149,7 @@ case "$linux" in
   *) tools=(gcc readelf) ;;
 esac
 for tool in "${tools[@]}" cmake make patch dpkg-source pkg-config; do
-  command -v "$tool" >/dev/null || { echo "build-libsndfile: $tool not found (run scripts/setup.sh)" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "build-libsndfile: $tool not found ($set_up)" >&2; exit 1; }
 done
 
 out=$(cd "$out" && pwd)
@@ -181,10 +192,10 @@ cannot_have_pin() {
   local pkg=$1 why=$2 offered
   offered=$(apt-cache showsrc "$pkg" 2>/dev/null | sed -n 's/^Version: //p' | sort -u | tr '\n' ' ')
   {
-    echo "build-libsndfile: the source package $pkg $(pinned_version "$pkg") pinned in cmake/pinned-sources.txt cannot be had: $why"
-    [ -n "$sources" ] || echo "build-libsndfile: the archive offers $pkg ${offered:-in no version (deb-src entries: scripts/setup.sh)}"
+    echo "build-libsndfile: the source package $pkg $(pinned_version "$pkg") pinned in $pins_name cannot be had: $why"
+    [ -n "$sources" ] || echo "build-libsndfile: the archive offers $pkg ${offered:-in no version ($archive_entries)}"
     echo "build-libsndfile: to build what the archive serves now, move the pin and commit it:"
-    echo "  cmake/build-libsndfile.sh --pin $pkg"
+    echo "  $recipe --pin $pkg"
   } | tee -a "$log" >&2
   exit 1
 }
@@ -239,7 +250,7 @@ unpack_without_signature() {
 fetch_source() {
   local pkg=$1 dir=$2 version name said=""
   version=$(pinned_version "$pkg")
-  [ -n "$version" ] || fail "finding $pkg in cmake/pinned-sources.txt"
+  [ -n "$version" ] || fail "finding $pkg in $pins_name"
   if [ -n "$sources" ]; then
     for name in $(pinned_rows "$pkg" | awk '{print $4}'); do
       [ -f "$sources/$name" ] && cp "$sources/$name" "$dir/"
@@ -255,14 +266,14 @@ fetch_source() {
   check_pinned "$pkg" "$dir" "$said"
 }
 
-# Applies our patches for PKG (cmake/patches/PKG/, in name order) to its
+# Applies our patches for PKG (patches/PKG/, in name order) to its
 # unpacked tree, each exactly: a patch that no longer fits its source stops
 # the build rather than landing elsewhere.
 apply_patches() {
   local pkg=$1 tree=$2 fix
   [ -d "$patches/$pkg" ] || return 0
   while read -r fix; do
-    step "$pkg: applying $(basename "$fix")" patch -d "$tree" -p1 --batch --forward --fuzz=0 -i "$fix"
+    step "$pkg: applying $patches_name/$pkg/$(basename "$fix")" patch -d "$tree" -p1 --batch --forward --fuzz=0 -i "$fix"
   done < <(find "$patches/$pkg" -maxdepth 1 -name '*.patch' | LC_ALL=C sort)
 }
 
@@ -471,7 +482,7 @@ src=$(debian_source libsndfile)
 # whatever shim comes first on PATH.
 stage=$work/stage
 # Windows 7 is the oldest Windows that has every function the deliverables
-# import (scripts/win32-imports.txt); the PE headers say so.
+# import (the project's list of them); the PE headers say so.
 windows7="-Wl,--major-os-version,6,--minor-os-version,1,--major-subsystem-version,6,--minor-subsystem-version,1"
 options=$out/libsndfile-options.cmake
 {

@@ -5,8 +5,10 @@
 # with the Linux build's render of the same sounds; then, when the release's
 # zip is given, the release installed as a game author installs it and its
 # own vekhost.exe run by its full path from another folder: info, check of
-# the cases a game author meets, each with its exit status, and the scene
-# rendered into <folder>/release.wav.
+# the cases a game author meets, each with its exit status, and the
+# release's own demo scene, its sounds made by its own vekhost-sounds.exe,
+# rendered from the unpacked folder into <folder>/release.wav (the same
+# sounds and scene as the Linux render it is compared with).
 #   win32-suite.sh [SCENE_FOLDER [RELEASE_ZIP]]
 set -uo pipefail
 status=0
@@ -60,7 +62,7 @@ install_release() {
     expect 0 check-latin check "$scene/café.wav" &&
     check_many "$scene" &&
     { iconv -f CP1252 -t UTF-8 check-latin.out | grep -qF "café.wav" || { echo "café.wav is not named in the code page"; false; }; } &&
-    expect 0 render render "$scene/demo.scene" -o "$scene/release.wav" || return 1
+    release_demo "$folder" "$scene/release.wav" || return 1
   rm -f "$scene/café.wav" "$scene/звук.wav"
 }
 # check over a folder, a cmd.exe wildcard that vekhost expands itself, and
@@ -74,6 +76,24 @@ check_many() {
     expect 0 check-wildcard check 'sounds\*.WAV' && says check-wildcard "the game plays it through PCM WAVE" &&
     expect 1 check-nothing check 'sounds\*.flac' && says check-nothing "matches no sound file" &&
     expect 1 check-drop "$PWD/sounds/drum.wav" "$PWD/sounds/more" && says check-drop "checked 2 files: 1 plays as set up"
+}
+
+# The demo as INSTALL.txt gives it, in a command prompt in the release's
+# folder: vekhost-sounds.exe makes the sounds of demo\demo.scene, which
+# vekhost.exe renders.
+release_demo() {
+  local folder=$1 out=$2 got
+  (
+    cd "$folder" || exit 1
+    grep -qF 'vekhost.exe render demo\demo.scene -o demo.wav' INSTALL.txt ||
+      { echo "INSTALL.txt does not give the demo's command"; exit 1; }
+    VEK_WINE_DLL_PATH= "$project/scripts/wine-run.sh" vekhost-sounds.exe demo </dev/null || exit 1
+    VEK_WINE_DLL_PATH= "$project/scripts/wine-run.sh" vekhost.exe render 'demo\demo.scene' -o demo.wav </dev/null
+    got=$?
+    echo "-- vekhost.exe render demo\demo.scene -o demo.wav, in the release's folder (exit $got)"
+    [ "$got" = 0 ] && [ -s demo.wav ] || { echo "the release's demo does not render"; exit 1; }
+    cp demo.wav "$out"
+  )
 }
 if [ -n "${2:-}" ]; then
   echo "== the release installed from $(basename "$2"), its vekhost.exe run from there"
