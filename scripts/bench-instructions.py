@@ -150,6 +150,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="vek-instructions-") as scratch:
         for build, name in zip(builds, names):
             for index, (label, program, benchmark, terms, divisor) in enumerate(rows):
+                if not os.path.exists(os.path.join(build, "bench", program)):
+                    continue  # a program this build has not (the peers: the 64-bit build only)
                 profile = profile_of(build, program, benchmark, scratch, cache)
                 calls = profile.calls(divisor)
                 if calls == 0:

@@ -36,9 +36,10 @@ pkgs_tests=(valgrind flac vorbis-tools opus-tools lame ffmpeg)
 # The benchmarks: matplotlib draws their scale picture
 # (scripts/bench-picture.py); GNU time measures the peak memory of a render;
 # OpenAL Soft and SDL2_mixer are the peers the 64-bit benchmarks measure
-# vekhost's mixing and loading against (bench/peers/).
+# vekhost's mixing and loading against (bench/peers/); valgrind's callgrind
+# counts the instructions of `make bench-instructions`.
 pkgs_bench=(libbenchmark-dev:amd64 libbenchmark-dev:i386 python3-matplotlib time
-            libopenal-dev:amd64 libsdl2-mixer-dev:amd64)
+            libopenal-dev:amd64 libsdl2-mixer-dev:amd64 valgrind)
 # The libFuzzer targets (`make fuzz`), and clang for the instrumented
 # libsndfile and codecs they fuzz.
 pkgs_fuzz=(clang libclang-rt-dev)
