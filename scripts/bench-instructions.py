@@ -140,8 +140,12 @@ def main():
     parser.add_argument("--paths", default=os.path.join(HERE, "bench", "instructions.txt"))
     parser.add_argument("--table", help="also write the table to this file")
     args = parser.parse_args()
-    builds = args.build or [os.path.join(HERE, "build", "bench"), os.path.join(HERE, "build", "bench32")]
-    names = args.name or [os.path.basename(os.path.normpath(b)) for b in builds]
+    if args.build:
+        builds = args.build
+        names = args.name or [os.path.basename(os.path.normpath(b)) for b in builds]
+    else:
+        builds = [os.path.join(HERE, "build", "bench"), os.path.join(HERE, "build", "bench32")]
+        names = args.name or ["64-bit", "32-bit"]
     if len(names) != len(builds):
         sys.exit("give one --name for each --build")
     rows = read_paths(args.paths)
