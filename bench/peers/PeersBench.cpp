@@ -661,17 +661,10 @@ std::vector<Figure> Figures() {
     for (auto [peer, benchmark, anchor, target] :
          {std::tuple{"libsndfile", "LoadSndfile/", kSndfileAnchor, 1.1},
           std::tuple{"SDL2_mixer", "LoadSdlMixer/", kSdlLoadAnchor, 0.8}}) {
-        for (int format = 0; format < kFormats; ++format) {
-            // The WAV set's Add against libsndfile alone is a part, not a
-            // target: the 576-byte pull's own floor, measured below, lies
-            // beyond 1.1 times libsndfile's one read of each file
-            // (bench/README.md).
-            const double counted = format == kWav && peer == std::string("libsndfile") ? 0 : target;
-            figures.push_back(
-                {text(std::string("load ") + formatNames[format] + " set (Advanced Sound Add) vs " + peer),
-                 text(std::string("LoadAdd/") + kExtensions[format]),
-                 text(benchmark + std::string(kExtensions[format])), anchor, Compare::Time, counted});
-        }
+        for (int format = 0; format < kFormats; ++format)
+            figures.push_back({text(std::string("load ") + formatNames[format] + " set (Advanced Sound Add) vs " + peer),
+                               text(std::string("LoadAdd/") + kExtensions[format]),
+                               text(benchmark + std::string(kExtensions[format])), anchor, Compare::Time, target});
     }
     figures.push_back({"load WAV set (Advanced Sound Add) vs libsndfile in 576-byte pulls", "LoadAdd/wav",
                        "LoadSndfilePulled/wav", kPulledAnchor, Compare::Time, 1.05});
