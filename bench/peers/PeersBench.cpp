@@ -668,6 +668,11 @@ std::vector<Figure> Figures() {
     }
     figures.push_back({"load WAV set (Advanced Sound Add) vs libsndfile in 576-byte pulls", "LoadAdd/wav",
                        "LoadSndfilePulled/wav", kPulledAnchor, Compare::Time, 1.05});
+    // What the floor itself costs beside libsndfile's one read of each file:
+    // where it lies beyond 1.1, no capture that pulls 576 bytes a call meets
+    // the figure against libsndfile alone.
+    figures.push_back({"  the 576-byte pulls' floor against libsndfile alone", "LoadSndfilePulled/wav",
+                       "LoadSndfile/wav", "", Compare::Time, 0});
     figures.push_back({"peak memory, 68 files loaded, vs SDL2_mixer", "PeakMemory/ours/iterations:1",
                        "PeakMemory/sdl_mixer/iterations:1",
                        "peak resident memory of a program loading the same 68 files by Mix_LoadWAV",
