@@ -164,8 +164,8 @@ __attribute__((noinline)) uint32_t SeekAndPullFromDisk(SoundStream& state, Strea
 // Most reads have no seek waiting and lie within the rest of the sound: one
 // copy, with nothing else to look at.
 uint32_t ReadFromMemory(SoundStream& state, StreamRecord& record, uint8_t* buffer, uint32_t count) {
-    if (state.sound == nullptr) return 0;
-    MemorySource source{state.sound->data, state.sound->dataSize, state.position};
+    if (state.soundData == nullptr) return 0;
+    MemorySource source{state.soundData, state.soundSize, state.position};
     if (state.pendingSeekMs == kNoPendingSeek && source.TakeWhole(buffer, count)) return count;
     return SeekAndPullFromMemory(state, record, buffer, count);
 }
@@ -184,6 +184,12 @@ uint32_t ReadFromDisk(SoundStream& state, StreamRecord& record, uint8_t* buffer,
 }
 
 }  // namespace
+
+void BindSound(SoundStream& state, DecodedSound* sound) {
+    state.sound = sound;
+    state.soundData = sound != nullptr ? sound->data : nullptr;
+    state.soundSize = sound != nullptr ? sound->dataSize : 0;
+}
 
 SoundStream* SoundStreamOf(StreamRecord* stream) {
     return stream == nullptr ? nullptr : static_cast<SoundStream*>(stream->state);
