@@ -1,5 +1,5 @@
 # The project's commands. `make demo` and `make test` do all the set-up they need.
-.PHONY: all setup setup-tests setup-guest build host linux32 win32 memcheck tsan release check-reproducible check-release-sources check-libsndfile format-check test test-host test-linux32 test-win32 demo demo-win32 bench fuzz check-memory clean
+.PHONY: all setup setup-tests setup-guest build host linux32 win32 memcheck tsan release check-reproducible check-release-sources check-libsndfile format-check test test-host test-linux32 test-win32 demo demo-win32 bench bench-instructions fuzz check-memory clean
 
 all: build
 
@@ -100,6 +100,19 @@ bench:
 	@bash scripts/configure.sh bench32 >/dev/null
 	@cmake --build --preset bench32
 	@bash scripts/run-bench.sh
+
+# Instructions per call of the hot paths and of their anchors, counted by
+# valgrind's callgrind on both bench builds, which the machine's load does not
+# move: scripts/bench-instructions.py, its paths in bench/instructions.txt,
+# the table also in out/bench-instructions.md.
+bench-instructions:
+	@bash scripts/setup.sh host play linux32 bench
+	@bash scripts/configure.sh bench >/dev/null
+	@cmake --build --preset bench
+	@bash scripts/configure.sh bench32 >/dev/null
+	@cmake --build --preset bench32
+	@mkdir -p out
+	@/usr/bin/python3 scripts/bench-instructions.py --table out/bench-instructions.md
 
 # The libFuzzer targets, one at a time, FUZZ_SECONDS each (60 unless given),
 # growing the saved corpus that `make test` replays: scripts/fuzz.sh.

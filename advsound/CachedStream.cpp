@@ -15,7 +15,7 @@ StreamRecord* CreateCachedStream(RunData* object, AudioCore* core, const char* s
     if (stream == nullptr) return nullptr;
     SoundStream& state = *SoundStreamOf(stream);
     state.cache = cache;
-    state.sound = sound;
+    BindSound(state, sound);
     state.fromMemory = true;
     return FinishSoundStream(stream);
 }

@@ -25,7 +25,7 @@ bool BindFile(SoundStream& state) {
         DestroyDecodedSound(sound);
         return false;
     }
-    state.sound = sound;
+    BindSound(state, sound);
     return true;
 }
 

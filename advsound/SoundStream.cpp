@@ -42,6 +42,12 @@ void FreeReadAhead(SoundStream& state) {
     DropReadAhead(state);
 }
 
+// Hands out `n` of the bytes read ahead, which holds that many.
+void TakeFromReadAhead(SoundStream& state, uint8_t* dst, uint32_t n) {
+    std::memcpy(dst, reinterpret_cast<const uint8_t*>(state.readAhead) + state.readAheadAt, n);
+    state.readAheadAt += n;
+}
+
 // One pass over the open file, in whole 16-bit samples (ReadSamples16), a
 // block ahead of the reads.
 struct DiskSource {
@@ -50,8 +56,7 @@ struct DiskSource {
     uint32_t Piece(uint8_t* dst, uint32_t max) {
         if (state.readAheadAt == state.readAheadBytes && !ReadBlock()) return 0;
         const uint32_t n = std::min(max, state.readAheadBytes - state.readAheadAt);
-        std::memcpy(dst, reinterpret_cast<const uint8_t*>(state.readAhead) + state.readAheadAt, n);
-        state.readAheadAt += n;
+        TakeFromReadAhead(state, dst, n);
         return n;
     }
     void Rewind() {
@@ -139,23 +144,52 @@ void ApplyDiskSeek(SoundStream& state) {
     state.pendingSeekMs = kNoPendingSeek;
 }
 
-uint32_t ReadFromMemory(SoundStream& state, StreamRecord& record, uint8_t* buffer, uint32_t count) {
-    if (state.sound == nullptr) return 0;
+// The reads below that have a seek to apply first or the end of what is held
+// to pass. Out of line, so that the common reads stay leaves with no frame of
+// their own for the registers these need.
+__attribute__((noinline)) uint32_t SeekAndPullFromMemory(SoundStream& state, StreamRecord& record, uint8_t* buffer,
+                                                         uint32_t count) {
     ApplyMemorySeek(state);
     MemorySource source{state.sound->data, state.sound->dataSize, state.position};
     return PullWithLoops(record, buffer, count, source);
 }
 
-// Only whole samples are read from disk: an odd last byte of a request is left
-// for the next read rather than taken for the end of the data.
-uint32_t ReadFromDisk(SoundStream& state, StreamRecord& record, uint8_t* buffer, uint32_t count) {
-    if (state.file == nullptr) return 0;
+__attribute__((noinline)) uint32_t SeekAndPullFromDisk(SoundStream& state, StreamRecord& record, uint8_t* buffer,
+                                                       uint32_t count) {
     ApplyDiskSeek(state);
     DiskSource source{state};
-    return PullWithLoops(record, buffer, count - count % kDiskBytesPerSample, source);
+    return PullWithLoops(record, buffer, count, source);
+}
+
+// Most reads have no seek waiting and lie within the rest of the sound: one
+// copy, with nothing else to look at.
+uint32_t ReadFromMemory(SoundStream& state, StreamRecord& record, uint8_t* buffer, uint32_t count) {
+    if (state.soundData == nullptr) return 0;
+    MemorySource source{state.soundData, state.soundSize, state.position};
+    if (state.pendingSeekMs == kNoPendingSeek && source.TakeWhole(buffer, count)) return count;
+    return SeekAndPullFromMemory(state, record, buffer, count);
+}
+
+// Only whole samples are read from disk: an odd last byte of a request is left
+// for the next read rather than taken for the end of the data. Most reads (a
+// capture's 576 bytes) lie within the block read ahead: one copy out of it.
+uint32_t ReadFromDisk(SoundStream& state, StreamRecord& record, uint8_t* buffer, uint32_t count) {
+    if (state.file == nullptr) return 0;
+    const uint32_t whole = count - count % kDiskBytesPerSample;
+    if (state.pendingSeekMs == kNoPendingSeek && whole <= state.readAheadBytes - state.readAheadAt) {
+        TakeFromReadAhead(state, buffer, whole);
+        return whole;
+    }
+    return SeekAndPullFromDisk(state, record, buffer, whole);
 }
 
 }  // namespace
+
+void BindSound(SoundStream& state, DecodedSound* sound) {
+    state.sound = sound;
+    state.soundData = sound != nullptr ? sound->data : nullptr;
+    state.soundSize = sound != nullptr ? sound->dataSize : 0;
+}
 
 SoundStream* SoundStreamOf(StreamRecord* stream) {
     return stream == nullptr ? nullptr : static_cast<SoundStream*>(stream->state);

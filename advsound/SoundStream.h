@@ -34,7 +34,15 @@ struct SoundStream {
     int16_t* readAhead = nullptr;
     uint32_t readAheadBytes = 0;          // bytes read ahead
     uint32_t readAheadAt = 0;             // next of them to hand out
+    // `sound`'s data and dataSize, taken when the stream is bound to it
+    // (BindSound): a read from memory goes to them without passing through
+    // `sound` first. A sound never changes while a stream holds it.
+    const uint8_t* soundData = nullptr;
+    uint32_t soundSize = 0;
 };
+
+// Makes `sound` the one the stream plays from memory.
+void BindSound(SoundStream& state, DecodedSound* sound);
 
 // The engineer's createStream. With the owner's caching on, the whole file is
 // decoded now and a file libsndfile cannot decode gives null; with caching

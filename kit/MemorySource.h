@@ -22,6 +22,16 @@ struct MemorySource {
         return piece;
     }
     void Rewind() { position = 0; }
+
+    // The whole request copied at once when the pass holds it from the cursor
+    // on, which is what most reads ask; false, with nothing changed, when the
+    // pass ends first. It gives what Piece gives for the same request.
+    bool TakeWhole(uint8_t* destination, uint32_t count) {
+        if (count > size - position) return false;
+        std::memcpy(destination, data + position, count);
+        position += count;
+        return true;
+    }
 };
 
 }  // namespace vek

@@ -36,9 +36,12 @@ pkgs_tests=(valgrind flac vorbis-tools opus-tools lame ffmpeg)
 # The benchmarks: matplotlib draws their scale picture
 # (scripts/bench-picture.py); GNU time measures the peak memory of a render;
 # OpenAL Soft and SDL2_mixer are the peers the 64-bit benchmarks measure
-# vekhost's mixing and loading against (bench/peers/).
+# vekhost's mixing and loading against (bench/peers/); valgrind's callgrind
+# counts the instructions of `make bench-instructions`, and the 32-bit C
+# library's symbols (libc6-dbg:i386) name its memcpy there, which the 64-bit
+# library names itself.
 pkgs_bench=(libbenchmark-dev:amd64 libbenchmark-dev:i386 python3-matplotlib time
-            libopenal-dev:amd64 libsdl2-mixer-dev:amd64)
+            libopenal-dev:amd64 libsdl2-mixer-dev:amd64 valgrind libc6-dbg:i386)
 # The libFuzzer targets (`make fuzz`), and clang for the instrumented
 # libsndfile and codecs they fuzz.
 pkgs_fuzz=(clang libclang-rt-dev)

@@ -139,7 +139,9 @@ struct FileSource {
     void Rewind() { MoveFileToDataByte(file, 0); }
 };
 
-uint32_t ReadFromFile(WaveStream& wave, uint8_t* buffer, uint32_t count) {
+// Out of line, so that the read of memory below stays a leaf with no frame
+// of its own for the registers these need.
+__attribute__((noinline)) uint32_t ReadFromFile(WaveStream& wave, uint8_t* buffer, uint32_t count) {
     if (wave.file == nullptr) return 0;  // not open: a pending seek waits
     if (wave.pendingSeekMs != kNoPendingSeek) {
         MoveFileToDataByte(wave.file, DataOffsetOfSeek(wave));
@@ -149,8 +151,8 @@ uint32_t ReadFromFile(WaveStream& wave, uint8_t* buffer, uint32_t count) {
     return PullWithLoops(*wave.stream, buffer, count, source);
 }
 
-uint32_t ReadFromMemory(WaveStream& wave, uint8_t* buffer, uint32_t count) {
-    if (wave.memoryData == nullptr) return 0;
+// A read of memory with a seek to apply first or the end of the data to pass.
+__attribute__((noinline)) uint32_t SeekAndPullFromMemory(WaveStream& wave, uint8_t* buffer, uint32_t count) {
     if (wave.pendingSeekMs != kNoPendingSeek) {
         const uint32_t offset = DataOffsetOfSeek(wave);
         // Exactly the end stays there; beyond it the sound starts again.
@@ -159,6 +161,15 @@ uint32_t ReadFromMemory(WaveStream& wave, uint8_t* buffer, uint32_t count) {
     }
     MemorySource source{wave.memoryData, wave.memorySize, wave.memoryPosition};
     return PullWithLoops(*wave.stream, buffer, count, source);
+}
+
+// Most reads have no seek waiting and lie within the rest of the data: one
+// copy, with nothing else to look at.
+uint32_t ReadFromMemory(WaveStream& wave, uint8_t* buffer, uint32_t count) {
+    if (wave.memoryData == nullptr) return 0;
+    MemorySource source{wave.memoryData, wave.memorySize, wave.memoryPosition};
+    if (wave.pendingSeekMs == kNoPendingSeek && source.TakeWhole(buffer, count)) return count;
+    return SeekAndPullFromMemory(wave, buffer, count);
 }
 
 int32_t VEK_STDCALL ReadWave(int32_t count, void* buffer, StreamRecord* stream) {

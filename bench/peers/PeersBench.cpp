@@ -31,9 +31,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -44,6 +46,7 @@
 #include "bench/peers/OwnCache.h"
 #include "bench/peers/SdlMixerDirect.h"
 #include "bench/support/Figures.h"
+#include "engineer/StreamCapture.h"
 #include "testing/ScratchFolder.h"
 #include "testing/WaveFiles.h"
 #include "tools/vekhost/mixing/MixingCore.h"
@@ -475,6 +478,71 @@ void LoadSndfile(benchmark::State& state, Format format) {
     }
 }
 
+// The least a capture's pull can cost, the floor its contract sets: a file is
+// read by libsndfile a block at a time (as large as the disk stream's
+// read-ahead), and a callback reached through a pointer copies it out in
+// requests of at most 576 bytes into a fresh zeroed buffer of the sound's
+// size with the capture's spare bytes behind it.
+constexpr sf_count_t kPullBlockSamples = 32 * 1024;
+
+struct BlockSource {
+    SNDFILE* file;
+    int16_t* block;
+    sf_count_t blockSamples;  // whole frames
+    size_t held = 0;          // bytes in the block
+    size_t at = 0;            // the next of them to hand out
+};
+
+__attribute__((noinline)) int32_t PullFromBlocks(int32_t count, void* buffer, BlockSource* source) {
+    auto* out = static_cast<uint8_t*>(buffer);
+    size_t delivered = 0;
+    while (delivered < size_t(count)) {
+        if (source->at == source->held) {
+            const sf_count_t got = sf_read_short(source->file, source->block, source->blockSamples);
+            if (got <= 0) break;
+            source->held = size_t(got) * 2;
+            source->at = 0;
+        }
+        const size_t n = std::min(size_t(count) - delivered, source->held - source->at);
+        std::memcpy(out + delivered, reinterpret_cast<const uint8_t*>(source->block) + source->at, n);
+        source->at += n;
+        delivered += n;
+    }
+    return int32_t(delivered);
+}
+
+int32_t (*volatile g_pullFromBlocks)(int32_t, void*, BlockSource*) = PullFromBlocks;
+
+void LoadSndfilePulled(benchmark::State& state, Format format) {
+    const std::vector<std::string>& files = TheSounds().Set(format);
+    std::vector<uint8_t*> loaded;
+    for (auto _ : state) {
+        for (const std::string& path : files) {
+            SF_INFO info{};
+            SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+            if (file == nullptr) {
+                state.SkipWithError(("libsndfile cannot open " + path).c_str());
+                break;
+            }
+            const size_t bytes = size_t(info.frames) * size_t(info.channels) * 2;
+            auto* data = static_cast<uint8_t*>(std::calloc(bytes + vek::kCaptureSpareBytes, 1));
+            const sf_count_t blockSamples = kPullBlockSamples - kPullBlockSamples % info.channels;
+            BlockSource source{file, static_cast<int16_t*>(std::malloc(size_t(blockSamples) * 2)), blockSamples};
+            for (size_t at = 0; at < bytes;) {
+                const int32_t ask = int32_t(std::min<size_t>(bytes - at, vek::kCapturePullBlock));
+                const int32_t got = g_pullFromBlocks(ask, data + at, &source);
+                if (got <= 0) break;
+                at += size_t(got);
+            }
+            std::free(source.block);
+            sf_close(file);
+            loaded.push_back(data);
+        }
+        for (uint8_t* data : loaded) std::free(data);
+        loaded.clear();
+    }
+}
+
 void LoadSdlMixer(benchmark::State& state, Format format) {
     const std::vector<std::string>& files = TheSounds().Set(format);
     std::vector<Mix_Chunk*> loaded;
@@ -513,6 +581,7 @@ void LoadAdd(benchmark::State& state, Format format) {
     BENCHMARK_CAPTURE(name, mp3, kMp3)->Unit(benchmark::kMillisecond)
 VEK_LOAD_BENCHMARKS(LoadSndfile);
 VEK_LOAD_BENCHMARKS(LoadSdlMixer);
+BENCHMARK_CAPTURE(LoadSndfilePulled, wav, kWav)->Unit(benchmark::kMillisecond);
 VEK_LOAD_BENCHMARKS(LoadAdd);
 
 // --- Memory: a program of its own loads all 68 files and reports its peak
@@ -564,6 +633,8 @@ using vekbench::Figure;
 constexpr const char* kOpenAlAnchor = "OpenAL Soft, loopback, the same voices of one buffer, alcRenderSamplesSOFT";
 constexpr const char* kSdlAnchor = "SDL2_mixer, the same voices of one chunk, its mixing callback called directly";
 constexpr const char* kSndfileAnchor = "libsndfile alone: sf_open, sf_readf_short of the whole file, sf_close";
+constexpr const char* kPulledAnchor =
+    "libsndfile read in blocks, pulled 576 bytes a call through a pointer into a fresh zeroed buffer";
 constexpr const char* kSdlLoadAnchor = "SDL2_mixer's Mix_LoadWAV of each file";
 
 // The figures, one per voice count and per format, their names and benchmark
@@ -595,6 +666,13 @@ std::vector<Figure> Figures() {
                                text(std::string("LoadAdd/") + kExtensions[format]),
                                text(benchmark + std::string(kExtensions[format])), anchor, Compare::Time, target});
     }
+    figures.push_back({"load WAV set (Advanced Sound Add) vs libsndfile in 576-byte pulls", "LoadAdd/wav",
+                       "LoadSndfilePulled/wav", kPulledAnchor, Compare::Time, 1.05});
+    // What the floor itself costs beside libsndfile's one read of each file:
+    // where it lies beyond 1.1, no capture that pulls 576 bytes a call meets
+    // the figure against libsndfile alone.
+    figures.push_back({"  the 576-byte pulls' floor against libsndfile alone", "LoadSndfilePulled/wav",
+                       "LoadSndfile/wav", "", Compare::Time, 0});
     figures.push_back({"peak memory, 68 files loaded, vs SDL2_mixer", "PeakMemory/ours/iterations:1",
                        "PeakMemory/sdl_mixer/iterations:1",
                        "peak resident memory of a program loading the same 68 files by Mix_LoadWAV",

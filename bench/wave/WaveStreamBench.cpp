@@ -112,6 +112,41 @@ void BM_MemcpyPieces(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kSoundBytes);
 }
 
+// The same copies done by a bare function reached through a pointer, as the
+// core reaches every read callback: the least any read callback can cost,
+// the floor the stream contract sets.
+struct PieceCursor {
+    const uint8_t* sound;
+    size_t piece;
+    uint32_t next = 0;
+};
+
+__attribute__((noinline)) int32_t VEK_STDCALL CopyNextPiece(int32_t count, void* buffer, PieceCursor* cursor) {
+    std::memcpy(buffer, cursor->sound + size_t(cursor->next) * cursor->piece, size_t(count));
+    cursor->next = cursor->next + 1 == kPiecesPerPass ? 0 : cursor->next + 1;
+    return count;
+}
+
+int32_t(VEK_STDCALL* volatile g_copyNextPiece)(int32_t, void*, PieceCursor*) = CopyNextPiece;
+
+void BM_CalledMemcpyPieces(benchmark::State& state) {
+    StreamRecord* stream = SharedMemoryStream();
+    if (stream == nullptr) {
+        state.SkipWithError("the sound could not be opened");
+        return;
+    }
+    PieceCursor cursor{static_cast<vek::WaveStream*>(stream->state)->memoryData, g_pieceSize};
+    uint8_t* buffer = SharedPieceBuffer();
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < kPiecesPerPass; ++i) {
+            if (g_copyNextPiece(kPiece, buffer, &cursor) != kPiece) state.SkipWithError("short read");
+            benchmark::DoNotOptimize(buffer);
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kSoundBytes);
+}
+
 void BM_WaveStreamingRead(benchmark::State& state) {
     StreamRecord* stream = TheSound().Open(false);
     ReadPasses(state, stream);
@@ -173,6 +208,7 @@ void BM_FreadWhole(benchmark::State& state) {
 
 BENCHMARK(BM_WaveMemoryRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyPieces)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalledMemcpyPieces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaveStreamingRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreadPieces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreadPiecesStreamsBuffer)->Unit(benchmark::kMillisecond);
@@ -184,6 +220,8 @@ using vekbench::Compare;
 const vekbench::Figure kFigures[] = {
     {"Wave engineer, memory mode, 4096-byte reads of a 10 MB sound", "BM_WaveMemoryRead", "BM_MemcpyPieces",
      "memcpy of the same pieces of the stream's own memory into the same buffer", Compare::Throughput, 0.95},
+    {"  the same reads against a bare read callback", "BM_WaveMemoryRead", "BM_CalledMemcpyPieces",
+     "the same memcpy in a function called through a pointer", Compare::Throughput, 0.97},
     {"Wave engineer, streaming mode, 4096-byte reads", "BM_WaveStreamingRead", "BM_FreadPieces",
      "fread of the same pieces from the same file into the same buffer", Compare::Throughput, 0.9},
     {"  the same reads against fread through a 64 KB buffer as well", "BM_WaveStreamingRead",

@@ -80,6 +80,35 @@ TEST(PullWithLoops, EmptyDataWithCountedLoopsEndsInTheSameRead) {
     }
 }
 
+// The one-copy read the engineers try first gives what the looping pull
+// gives for every request the rest of the pass holds, and touches nothing
+// (buffer, cursor) for one it does not.
+TEST(MemorySourceTakeWhole, AgreesWithThePullOrLeavesEverythingAlone) {
+    const std::vector<uint8_t> data = Bytes(10);
+    for (uint32_t start = 0; start <= 10; ++start) {
+        for (uint32_t count = 1; count <= 12; ++count) {
+            uint32_t position = start;
+            vek::MemorySource source{data.data(), uint32_t(data.size()), position};
+            std::vector<uint8_t> taken(count, 0xEE);
+            const bool whole = source.TakeWhole(taken.data(), count);
+            EXPECT_EQ(whole, count <= 10 - start) << start << " " << count;
+            if (!whole) {
+                EXPECT_EQ(position, start) << start << " " << count;
+                EXPECT_EQ(taken, std::vector<uint8_t>(count, 0xEE)) << start << " " << count;
+                continue;
+            }
+            StreamRecord stream{};
+            VectorSource pulled{data};
+            pulled.position = start;
+            std::vector<uint8_t> expected(count, 0xEE);
+            EXPECT_EQ(vek::PullWithLoops(stream, expected.data(), count, pulled), count);
+            EXPECT_EQ(taken, expected) << start << " " << count;
+            EXPECT_EQ(position, pulled.position) << start << " " << count;
+            EXPECT_EQ(stream.ended, 0);
+        }
+    }
+}
+
 TEST(StreamArithmetic, LengthAndSeekPositions) {
     EXPECT_EQ(vek::LengthMsOf(176400, 176400), 1000);
     EXPECT_EQ(vek::LengthMsOf(88200, 176400), 500);
