@@ -1,5 +1,6 @@
 # vek_add_engineer(NAME <lib> IDENTIFIER <four characters> STREAM_KIND <0x + 8 hex digits>
 #                  DESCRIPTION <text> TEXTS <header> TEXTS_NAMESPACE <namespace> [RUNTIME_ONLY]
+#                  [TESTS_ONLY]
 #                  SOURCES ... [LIBS ...] [WIN32_SOURCES ...] [WIN32_LIBS ...])
 # Builds the engineer's code with the framework (framework/, and its edit-time
 # side unless RUNTIME_ONLY) and the contract (engineer/) once as an object
@@ -13,7 +14,9 @@
 # holds the engineer's kIdentifier, kStreamKind, kTable, kDefaultExtensionList
 # and kMaskedCacheAction in the namespace TEXTS_NAMESPACE; the build checks
 # that the first two are the IDENTIFIER and STREAM_KIND given here, and
-# refuses two engineers with one identifier or one stream kind.
+# refuses two engineers with one identifier or one stream kind. TESTS_ONLY
+# marks an engineer that only the tests build: it is on the list like the
+# others, and the demo leaves it out of what it shows.
 # docs/ENGINEERS.md says how to add an engineer.
 # Writes <lib>.def from framework/EngineerExports.txt: undecorated names for
 # the stdcall functions. Sets `out` to its path.
@@ -83,7 +86,7 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vek_check_engineer_list_
 # stream kind already on it stops the build, as the host tells engineers
 # apart by the one and the core tells their streams apart by the other.
 function(vek_record_engineer name)
-  cmake_parse_arguments(REC "RUNTIME_ONLY" "IDENTIFIER;STREAM_KIND;DESCRIPTION;TEXTS;TEXTS_NAMESPACE;IMPORTS" ""
+  cmake_parse_arguments(REC "RUNTIME_ONLY;TESTS_ONLY" "IDENTIFIER;STREAM_KIND;DESCRIPTION;TEXTS;TEXTS_NAMESPACE;IMPORTS" ""
                         ${ARGN})
   get_property(written GLOBAL PROPERTY VEK_ENGINEER_LIST_WRITTEN)
   if(written)
@@ -127,6 +130,7 @@ function(vek_record_engineer name)
     set(runtime_only 0)
   endif()
   set_property(GLOBAL PROPERTY VEK_ENGINEER_${name}_RUNTIME_ONLY ${runtime_only})
+  set_property(GLOBAL PROPERTY VEK_ENGINEER_${name}_TESTS_ONLY ${REC_TESTS_ONLY})
   foreach(field IDENTIFIER STREAM_KIND DESCRIPTION TEXTS TEXTS_NAMESPACE IMPORTS)
     set_property(GLOBAL PROPERTY VEK_ENGINEER_${name}_${field} "${REC_${field}}")
   endforeach()
@@ -137,6 +141,8 @@ endfunction()
 #   engineers.txt in the build folder, for the scripts: one line an engineer,
 #     "<file> <identifier> run-time-only|edit-time <shipped DLLs it imports,
 #     comma-separated, or -> <description>";
+#   engineers-tests-only.txt beside it: the libraries of those of them that
+#     only the tests build (TESTS_ONLY), one a line;
 #   vek/BuiltEngineers.h (target vek_engineer_list): the same as C++ data;
 #   vek/BuiltEngineerTexts.h: each engineer's text table, with its
 #     identifier and stream kind checked against the recorded ones at
@@ -148,12 +154,13 @@ function(vek_write_engineer_list)
   set_property(GLOBAL PROPERTY VEK_ENGINEER_LIST_WRITTEN "${where}")
   set(dir ${CMAKE_BINARY_DIR}/engineer-list)
   set(lines "")
+  set(tests_only "")
   set(rows "")
   set(includes "")
   set(texts "")
   set(checks "")
   foreach(name IN LISTS engineers)
-    foreach(field RUNTIME_ONLY IDENTIFIER STREAM_KIND DESCRIPTION TEXTS TEXTS_NAMESPACE IMPORTS)
+    foreach(field RUNTIME_ONLY TESTS_ONLY IDENTIFIER STREAM_KIND DESCRIPTION TEXTS TEXTS_NAMESPACE IMPORTS)
       get_property(${field} GLOBAL PROPERTY VEK_ENGINEER_${name}_${field})
     endforeach()
     set(kind edit-time)
@@ -169,6 +176,9 @@ function(vek_write_engineer_list)
       set(imported "${imports}")
     endif()
     string(APPEND lines "${name}.mfx ${IDENTIFIER} ${kind} ${imports} ${DESCRIPTION}\n")
+    if(TESTS_ONLY)
+      string(APPEND tests_only "${name}.mfx\n")
+    endif()
     string(SUBSTRING "${IDENTIFIER}" 0 1 c0)
     string(SUBSTRING "${IDENTIFIER}" 1 1 c1)
     string(SUBSTRING "${IDENTIFIER}" 2 1 c2)
@@ -188,6 +198,7 @@ function(vek_write_engineer_list)
   endforeach()
   set(made "Made by the build from the engineers that vek_add_engineer records (cmake/Engineer.cmake).")
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/engineers.txt CONTENT "${lines}" @ONLY)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/engineers-tests-only.txt CONTENT "${tests_only}" @ONLY)
   file(CONFIGURE OUTPUT ${dir}/vek/BuiltEngineers.h CONTENT "// ${made}
 #pragma once
 
@@ -242,19 +253,21 @@ ${checks}
 endfunction()
 
 function(vek_add_engineer)
-  cmake_parse_arguments(ENG "RUNTIME_ONLY" "NAME;IDENTIFIER;STREAM_KIND;DESCRIPTION;TEXTS;TEXTS_NAMESPACE"
+  cmake_parse_arguments(ENG "RUNTIME_ONLY;TESTS_ONLY" "NAME;IDENTIFIER;STREAM_KIND;DESCRIPTION;TEXTS;TEXTS_NAMESPACE"
                         "SOURCES;LIBS;WIN32_SOURCES;WIN32_LIBS" ${ARGN})
   # The shipped DLLs the library imports: libsndfile-1.dll when it links libsndfile.
   set(imports "")
   if(sndfile IN_LIST ENG_LIBS)
     set(imports libsndfile-1.dll)
   endif()
-  set(runtime_only "")
-  if(ENG_RUNTIME_ONLY)
-    set(runtime_only RUNTIME_ONLY)
-  endif()
+  set(flags "")
+  foreach(flag RUNTIME_ONLY TESTS_ONLY)
+    if(ENG_${flag})
+      list(APPEND flags ${flag})
+    endif()
+  endforeach()
   file(RELATIVE_PATH texts ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${ENG_TEXTS})
-  vek_record_engineer(${ENG_NAME} ${runtime_only} IDENTIFIER "${ENG_IDENTIFIER}" STREAM_KIND "${ENG_STREAM_KIND}"
+  vek_record_engineer(${ENG_NAME} ${flags} IDENTIFIER "${ENG_IDENTIFIER}" STREAM_KIND "${ENG_STREAM_KIND}"
     DESCRIPTION "${ENG_DESCRIPTION}"
     TEXTS ${texts} TEXTS_NAMESPACE ${ENG_TEXTS_NAMESPACE} IMPORTS ${imports})
   set(objects ${ENG_NAME}_objects)

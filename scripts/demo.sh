@@ -43,6 +43,19 @@ done
 vekhost() { "${run[@]}" "$bin/vekhost$suffix" "$@" </dev/null; }
 
 mkdir -p "$out/demo"
+# The host's tree also builds engineers that only the tests use
+# (engineers-tests-only.txt, cmake/Engineer.cmake): the demo shows the
+# engineers that ship, each linked from where the build laid it out.
+if [ "$target" = host ]; then
+  shipped=$out/demo/Extensions
+  rm -rf "$shipped"
+  mkdir -p "$shipped"
+  for library in "$extensions"/*.mfx; do
+    grep -qxF "$(basename "$library")" build/host/engineers-tests-only.txt ||
+      ln -s "$here/$library" "$shipped/"
+  done
+  extensions=$shipped
+fi
 cp tools/vekhost/demo/demo.scene "$out/demo/demo.scene"
 "${run[@]}" "$bin/vekhost-sounds$suffix" "$out/demo" </dev/null
 
