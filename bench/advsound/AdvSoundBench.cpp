@@ -492,11 +492,21 @@ BENCHMARK(WalkListFind)->Apply(CacheSizes);
 
 using vekbench::Compare;
 
+// A read against the bare memcpy is counted where the floor itself, the
+// same memcpy in a callback through a pointer, lies clear of the 0.95: in
+// the 64-bit build. In the 32-bit one the floor measured 0.946 to 0.958 x
+// the memcpy, so that no read callback could meet it; there the figure
+// against the floor is the counted one, and the one against the memcpy and
+// the floor's own ratio are shown beside it (bench/README.md).
+constexpr double kAgainstMemcpy = sizeof(void*) == 8 ? 0.95 : 0;
+
 const vekbench::Figure kFigures[] = {
     {"Advanced Sound, cached stream, 4096-byte reads", "CachedStreamRead4096", "MemcpyPieces4096",
-     "memcpy of the same pieces of the same sound into the same buffer", Compare::Throughput, 0.95},
+     "memcpy of the same pieces of the same sound into the same buffer", Compare::Throughput, kAgainstMemcpy},
     {"  the same reads against a bare read callback", "CachedStreamRead4096", "CalledMemcpyPieces4096",
      "the same memcpy in a function called through a pointer", Compare::Throughput, 0.97},
+    {"  the bare read callback against the memcpy", "CalledMemcpyPieces4096", "MemcpyPieces4096", "",
+     Compare::Throughput, 0},
     {"Decode of 60 s 44.1 kHz stereo 16-bit", "Decode60s", "SfReadShortWhole60s",
      "one sf_read_short of the whole file into a fresh buffer", Compare::Time, 1.1},
     {"Add through the Wave engineer (576-byte pull), 60 s", "AddThroughWaveEngineer/60", "FreadWhole/60",

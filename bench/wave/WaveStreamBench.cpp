@@ -219,11 +219,21 @@ BENCHMARK(BM_FreadWhole)->Unit(benchmark::kMillisecond);
 
 using vekbench::Compare;
 
+// A read against the bare memcpy is counted where the floor itself, the
+// same memcpy in a callback through a pointer, lies clear of the 0.95: in
+// the 64-bit build. In the 32-bit one the floor measured 0.946 to 0.958 x
+// the memcpy, so that no read callback could meet it; there the figure
+// against the floor is the counted one, and the one against the memcpy and
+// the floor's own ratio are shown beside it (bench/README.md).
+constexpr double kAgainstMemcpy = sizeof(void*) == 8 ? 0.95 : 0;
+
 const vekbench::Figure kFigures[] = {
     {"Wave engineer, memory mode, 4096-byte reads of a 10 MB sound", "BM_WaveMemoryRead", "BM_MemcpyPieces",
-     "memcpy of the same pieces of the stream's own memory into the same buffer", Compare::Throughput, 0.95},
+     "memcpy of the same pieces of the stream's own memory into the same buffer", Compare::Throughput, kAgainstMemcpy},
     {"  the same reads against a bare read callback", "BM_WaveMemoryRead", "BM_CalledMemcpyPieces",
      "the same memcpy in a function called through a pointer", Compare::Throughput, 0.97},
+    {"  the bare read callback against the memcpy", "BM_CalledMemcpyPieces", "BM_MemcpyPieces", "", Compare::Throughput,
+     0},
     {"Wave engineer, streaming mode, 4096-byte reads", "BM_WaveStreamingRead", "BM_FreadPieces",
      "fread of the same pieces from the same file into the same buffer", Compare::Throughput, 0.9},
     {"  the same reads against fread through a 32 KB buffer as well", "BM_WaveStreamingRead",
