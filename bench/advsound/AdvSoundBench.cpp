@@ -458,8 +458,14 @@ private:
     StreamRecord* decks_[kDecks] = {};
 };
 
-// IDs are named as a game might name them.
-std::string IdOf(int n) { return "sound " + std::to_string(n); }
+// IDs are named as a game might name them, all of one length, so that every
+// size hashes and compares IDs as long as its anchor's ("sound 9" against
+// "sound 99999" made the lookups of the large sizes dearer by their length).
+std::string IdOf(int n) {
+    char id[32];
+    std::snprintf(id, sizeof id, "sound %06d", n);
+    return id;
+}
 
 // A cache holding `ids` IDs, made once for each size and kept for the run.
 struct Playground {
