@@ -78,7 +78,7 @@ private:
 // file does not wrap round to a short length.
 int32_t LengthMsOfFrames(sf_count_t frames, int32_t rate) {
     if (rate <= 0 || frames <= 0) return 0;
-    const double ms = double(frames) / double(rate) * 1000.0;
+    const double ms = InDoublePrecision(InDoublePrecision(double(frames) / double(rate)) * 1000.0);
     if (ms >= 9.0e18) return kLengthUnknown;
     return int32_t(uint32_t(uint64_t(int64_t(ms))));
 }
@@ -136,7 +136,8 @@ void ApplyMemorySeek(SoundStream& state) {
 
 void ApplyDiskSeek(SoundStream& state) {
     if (state.pendingSeekMs == kNoPendingSeek) return;
-    const auto frame = sf_count_t(double(state.pendingSeekMs) / 1000.0 * double(state.info.samplerate));
+    const double seconds = InDoublePrecision(double(state.pendingSeekMs) / 1000.0);
+    const auto frame = sf_count_t(InDoublePrecision(seconds * double(state.info.samplerate)));
     if (frame >= 0 && frame < state.info.frames) {
         sf_seek(state.file, frame, SEEK_SET);
         DropReadAhead(state);

@@ -26,12 +26,13 @@ int32_t VEK_STDCALL AnswerQuery() { return kQueryAnswer; }
 
 int32_t LengthMsOf(uint32_t dataBytes, uint32_t bytesPerSecond) {
     if (bytesPerSecond == 0) return 0;
-    const double ms = double(dataBytes) / double(bytesPerSecond) * 1000.0;
+    const double ms = InDoublePrecision(InDoublePrecision(double(dataBytes) / double(bytesPerSecond)) * 1000.0);
     return int32_t(uint32_t(uint64_t(int64_t(ms))));
 }
 
 int64_t BytesAtMs(int32_t milliseconds, uint32_t bytesPerSecond) {
-    return int64_t(double(milliseconds) / 1000.0 * double(bytesPerSecond));
+    const double seconds = InDoublePrecision(double(milliseconds) / 1000.0);
+    return int64_t(InDoublePrecision(seconds * double(bytesPerSecond)));
 }
 
 }  // namespace vek

@@ -22,6 +22,16 @@ void FreeStreamRecord(StreamRecord* stream);
 
 int32_t VEK_STDCALL AnswerQuery();
 
+// `value` rounded to double precision. The x87 unit of the 32-bit builds
+// keeps intermediate results with a 64-bit mantissa, so that a quotient used
+// at once goes on unrounded: 1 / 1000 * 1000 came to just below 1 there and
+// truncated to 0, where double arithmetic gives 1 (and the 64-bit builds, on
+// SSE, do). Each step of the rules below is rounded through this.
+inline double InDoublePrecision(double value) {
+    volatile double held = value;
+    return held;
+}
+
 // dataBytes / bytesPerSecond * 1000 in double precision, truncated toward
 // zero to 64 bits, low 32 bits kept. A rate of 0 gives 0.
 int32_t LengthMsOf(uint32_t dataBytes, uint32_t bytesPerSecond);

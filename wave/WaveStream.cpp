@@ -26,6 +26,14 @@ constexpr int32_t kProvisionalBitsPerSample = 16;
 constexpr int32_t kProvisionalChannels = 2;
 constexpr int32_t kProvisionalSampleRate = 44100;
 
+// Streaming mode reads the file through a buffer of this size, which the
+// state carries behind its own fields: a run of small reads (a capture pulls
+// 576 bytes a call) then goes to the file once every 32 KB instead of once
+// for every block of the C library's own buffer (4 KB here).
+constexpr size_t kFileBufferSize = 32 * 1024;
+
+char* FileBufferOf(WaveStream& wave) { return reinterpret_cast<char*>(&wave + 1); }
+
 WaveStream* StateOf(StreamRecord* stream) {
     return stream == nullptr ? nullptr : static_cast<WaveStream*>(stream->state);
 }
@@ -112,6 +120,9 @@ int32_t OpenFully(WaveStream& wave) {
         Report(wave, kCouldNotOpenFileMessage, wave.path);
         return kStreamOpenFailed;
     }
+    // Before the first read of the file, as the C library asks; memory mode
+    // reads the data in one request, which no buffer helps.
+    if (!wave.caching) std::setvbuf(wave.file, FileBufferOf(wave), _IOFBF, kFileBufferSize);
     if (!ReadValidHeader(wave)) {
         Report(wave, kNotValidPcmWaveMessage, wave.path);
         CloseFile(wave);
@@ -217,13 +228,17 @@ bool CachingOf(const EngineerRecord& engineer) {
     return engineer.owner != nullptr && engineer.owner->contract.cachingEnabled.load(std::memory_order_relaxed) != 0;
 }
 
+// A streaming-mode state carries its file buffer behind its fields; only
+// the fields are cleared.
 WaveStream* NewWaveState(StreamRecord& stream, const EngineerRecord& engineer) {
-    auto* wave = static_cast<WaveStream*>(heap::AllocateZeroed(sizeof(WaveStream)));
+    const bool caching = CachingOf(engineer);
+    auto* wave = static_cast<WaveStream*>(heap::Allocate(sizeof(WaveStream) + (caching ? 0 : kFileBufferSize)));
     if (wave == nullptr) return nullptr;
+    std::memset(wave, 0, sizeof(WaveStream));
     wave->pendingSeekMs = kNoPendingSeek;
     wave->stream = &stream;
     wave->core = engineer.core;
-    wave->caching = CachingOf(engineer) ? 1 : 0;
+    wave->caching = caching ? 1 : 0;
     stream.state = wave;
     stream.core = engineer.core;
     return wave;

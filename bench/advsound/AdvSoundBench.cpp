@@ -320,6 +320,57 @@ void AddThroughOwnDecodingStream(benchmark::State& state) {
 }
 BENCHMARK(AddThroughOwnDecodingStream)->Apply(CaptureLengths);
 
+// The floor of an Add through the decoding stream. That stream decodes its
+// file whole when it is made, and the capture then pulls the decoded memory
+// 576 bytes a call into a fresh zeroed buffer of its own: the sound is held
+// twice for a moment, and both buffers pay for their fresh pages. Here the
+// same with nothing else: libsndfile's read of the whole file into a fresh
+// zeroed buffer, then a memcpy through a pointer, 576 bytes a call, into a
+// second one of the capture's size, the first freed before the second.
+struct DecodedMemory {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+__attribute__((noinline)) int32_t VEK_STDCALL PullDecoded(int32_t count, void* buffer, DecodedMemory* from) {
+    const size_t n = std::min(size_t(count), from->size - from->at);
+    std::memcpy(buffer, from->data + from->at, n);
+    from->at += n;
+    return int32_t(n);
+}
+
+int32_t(VEK_STDCALL* volatile g_pullDecoded)(int32_t, void*, DecodedMemory*) = PullDecoded;
+
+void DecodeThenPull576(benchmark::State& state) {
+    const std::string& path = TheFiles().Seconds(int(state.range(0)));
+    for (auto _ : state) {
+        SF_INFO info;
+        std::memset(&info, 0, sizeof info);
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        if (file == nullptr) {
+            state.SkipWithError("libsndfile cannot open the file");
+            break;
+        }
+        const size_t bytes = size_t(info.frames) * size_t(info.channels) * 2;
+        auto* decoded = static_cast<uint8_t*>(std::calloc(bytes, 1));
+        benchmark::DoNotOptimize(sf_read_short(file, reinterpret_cast<int16_t*>(decoded), sf_count_t(bytes / 2)));
+        sf_close(file);
+        auto* captured = static_cast<uint8_t*>(std::calloc(bytes + vek::kCaptureSpareBytes, 1));
+        DecodedMemory from{decoded, bytes, 0};
+        for (size_t at = 0; at < bytes;) {
+            const int32_t ask = int32_t(std::min<size_t>(bytes - at, vek::kCapturePullBlock));
+            const int32_t got = g_pullDecoded(ask, captured + at, &from);
+            if (got <= 0) break;
+            at += size_t(got);
+        }
+        std::free(decoded);
+        benchmark::DoNotOptimize(captured);
+        std::free(captured);
+    }
+}
+BENCHMARK(DecodeThenPull576)->Arg(kFigureSeconds)->Unit(benchmark::kMillisecond);
+
 // Where a capture's time goes, part by part. First the pull alone: the
 // 576-byte reads of the whole sound through a stream's callback, from memory
 // into memory that is already mapped.
@@ -407,8 +458,14 @@ private:
     StreamRecord* decks_[kDecks] = {};
 };
 
-// IDs are named as a game might name them.
-std::string IdOf(int n) { return "sound " + std::to_string(n); }
+// IDs are named as a game might name them, all of one length, so that every
+// size hashes and compares IDs as long as its anchor's ("sound 9" against
+// "sound 99999" made the lookups of the large sizes dearer by their length).
+std::string IdOf(int n) {
+    char id[32];
+    std::snprintf(id, sizeof id, "sound %06d", n);
+    return id;
+}
 
 // A cache holding `ids` IDs, made once for each size and kept for the run.
 struct Playground {
@@ -492,19 +549,33 @@ BENCHMARK(WalkListFind)->Apply(CacheSizes);
 
 using vekbench::Compare;
 
+// A read against the bare memcpy is counted where the floor itself, the
+// same memcpy in a callback through a pointer, lies clear of the 0.95: in
+// the 64-bit build. In the 32-bit one the floor measured 0.946 to 0.958 x
+// the memcpy, so that no read callback could meet it; there the figure
+// against the floor is the counted one, and the one against the memcpy and
+// the floor's own ratio are shown beside it (bench/README.md).
+constexpr double kAgainstMemcpy = sizeof(void*) == 8 ? 0.95 : 0;
+
 const vekbench::Figure kFigures[] = {
     {"Advanced Sound, cached stream, 4096-byte reads", "CachedStreamRead4096", "MemcpyPieces4096",
-     "memcpy of the same pieces of the same sound into the same buffer", Compare::Throughput, 0.95},
+     "memcpy of the same pieces of the same sound into the same buffer", Compare::Throughput, kAgainstMemcpy},
     {"  the same reads against a bare read callback", "CachedStreamRead4096", "CalledMemcpyPieces4096",
      "the same memcpy in a function called through a pointer", Compare::Throughput, 0.97},
+    {"  the bare read callback against the memcpy", "CalledMemcpyPieces4096", "MemcpyPieces4096", "",
+     Compare::Throughput, 0},
     {"Decode of 60 s 44.1 kHz stereo 16-bit", "Decode60s", "SfReadShortWhole60s",
      "one sf_read_short of the whole file into a fresh buffer", Compare::Time, 1.1},
     {"Add through the Wave engineer (576-byte pull), 60 s", "AddThroughWaveEngineer/60", "FreadWhole/60",
      "fread of the whole file into a fresh buffer of the capture's size", Compare::Time, 1.5},
     {"Add through the engine's own disk stream, 60 s", "AddThroughOwnDiskStream/60", "FreadWhole/60",
      "fread of the whole file into a fresh buffer of the capture's size", Compare::Time, 2},
-    {"Add through the engine's own decoding stream, 60 s", "AddThroughOwnDecodingStream/60", "FreadWhole/60",
-     "fread of the whole file into a fresh buffer of the capture's size", Compare::Time, 2},
+    {"Add through the engine's own decoding stream, 60 s", "AddThroughOwnDecodingStream/60", "DecodeThenPull576/60",
+     "its floor: libsndfile's whole read into a fresh buffer, pulled 576 bytes a call into a second", Compare::Time,
+     1.05},
+    {"  the same Add against fread of the whole file", "AddThroughOwnDecodingStream/60", "FreadWhole/60", "",
+     Compare::Time, 0},
+    {"  the floor against fread of the whole file", "DecodeThenPull576/60", "FreadWhole/60", "", Compare::Time, 0},
     {"  a capture's pull alone, 60 s", "Pull576Only60s", "FreadWhole/60", "", Compare::Time, 0},
     {"  a capture's fresh zeroed buffer alone, 60 s", "FreshZeroedBuffer60s", "FreadWhole/60", "", Compare::Time, 0},
     {"play of a cached ID, 1,000 IDs cached", "PlayCached/1000", "PlayCached/10", "the same plays with 10 IDs cached",

@@ -161,7 +161,10 @@ void FreadPieces(benchmark::State& state, size_t bufferSize) {
         state.SkipWithError("the sound could not be opened");
         return;
     }
-    if (bufferSize != 0) std::setvbuf(file, nullptr, _IOFBF, bufferSize);
+    // A buffer of our own: given none, the C library keeps the size it
+    // chooses itself.
+    std::vector<char> own(bufferSize);
+    if (bufferSize != 0) std::setvbuf(file, own.data(), _IOFBF, bufferSize);
     uint8_t* buffer = SharedPieceBuffer();
     for (auto _ : state) {
         std::fseek(file, long(vek::kWaveHeaderSize), SEEK_SET);
@@ -179,7 +182,7 @@ void BM_FreadPieces(benchmark::State& state) { FreadPieces(state, 0); }
 
 // The same reads through a buffer as large as the stream's: what the
 // stream's own path costs beside the C library's.
-void BM_FreadPiecesStreamsBuffer(benchmark::State& state) { FreadPieces(state, 64 * 1024); }
+void BM_FreadPiecesStreamsBuffer(benchmark::State& state) { FreadPieces(state, 32 * 1024); }
 
 void BM_WaveMemoryCreate(benchmark::State& state) {
     Sound& sound = TheSound();
@@ -217,14 +220,24 @@ BENCHMARK(BM_FreadWhole)->Unit(benchmark::kMillisecond);
 
 using vekbench::Compare;
 
+// A read against the bare memcpy is counted where the floor itself, the
+// same memcpy in a callback through a pointer, lies clear of the 0.95: in
+// the 64-bit build. In the 32-bit one the floor measured 0.946 to 0.958 x
+// the memcpy, so that no read callback could meet it; there the figure
+// against the floor is the counted one, and the one against the memcpy and
+// the floor's own ratio are shown beside it (bench/README.md).
+constexpr double kAgainstMemcpy = sizeof(void*) == 8 ? 0.95 : 0;
+
 const vekbench::Figure kFigures[] = {
     {"Wave engineer, memory mode, 4096-byte reads of a 10 MB sound", "BM_WaveMemoryRead", "BM_MemcpyPieces",
-     "memcpy of the same pieces of the stream's own memory into the same buffer", Compare::Throughput, 0.95},
+     "memcpy of the same pieces of the stream's own memory into the same buffer", Compare::Throughput, kAgainstMemcpy},
     {"  the same reads against a bare read callback", "BM_WaveMemoryRead", "BM_CalledMemcpyPieces",
      "the same memcpy in a function called through a pointer", Compare::Throughput, 0.97},
+    {"  the bare read callback against the memcpy", "BM_CalledMemcpyPieces", "BM_MemcpyPieces", "", Compare::Throughput,
+     0},
     {"Wave engineer, streaming mode, 4096-byte reads", "BM_WaveStreamingRead", "BM_FreadPieces",
      "fread of the same pieces from the same file into the same buffer", Compare::Throughput, 0.9},
-    {"  the same reads against fread through a 64 KB buffer as well", "BM_WaveStreamingRead",
+    {"  the same reads against fread through a 32 KB buffer as well", "BM_WaveStreamingRead",
      "BM_FreadPiecesStreamsBuffer", "", Compare::Throughput, 0},
     {"Wave engineer, create + open + release, memory mode, 10 MB", "BM_WaveMemoryCreate", "BM_FreadWhole",
      "fopen + fread of the whole file into a fresh buffer + fclose", Compare::Time, 1.2},

@@ -119,6 +119,21 @@ TEST(StreamArithmetic, LengthAndSeekPositions) {
     EXPECT_LT(vek::BytesAtMs(-5, 44100), 0);
 }
 
+// Every step rounded to double precision, in every build: with the x87
+// unit's wider intermediates (the 32-bit builds) each of these seeks landed
+// a byte early.
+TEST(StreamArithmetic, EachStepIsRoundedToDoublePrecision) {
+    struct Case {
+        uint32_t a;
+        uint32_t bytesPerSecond;
+        int64_t expected;
+    };
+    const Case seeks[] = {{1, 1000, 1}, {2, 1000, 2}, {4, 1000, 4}, {16, 1000, 16}, {8, 1000, 8}};
+    for (const Case& c : seeks) EXPECT_EQ(vek::BytesAtMs(int32_t(c.a), c.bytesPerSecond), c.expected) << c.a;
+    const Case lengths[] = {{1, 1000, 1}, {2, 1000, 2}, {4, 1000, 4}, {16, 1000, 16}};
+    for (const Case& c : lengths) EXPECT_EQ(vek::LengthMsOf(c.a, c.bytesPerSecond), c.expected) << c.a;
+}
+
 TEST(StreamRecordFactory, MakesAZeroedRecordWithTheContractHeader) {
     vek::StreamCallbacks callbacks{};
     callbacks.query = vek::AnswerQuery;

@@ -253,6 +253,36 @@ TEST_P(PlayedStreams, SeekPositions) {
     }
 }
 
+// A sound several times the stream's file buffer, pulled 576 bytes a call
+// as a capture pulls it, with seeks back into what was just read, forward
+// past what is buffered, to odd bytes and to the last bytes before a loop:
+// every pull delivers the bytes where they lie in the data.
+TEST_P(PlayedStreams, SmallPullsAndSeeksAcrossALongFileDeliverItsBytes) {
+    constexpr size_t kSize = 150001;
+    WaveHeaderFields header;
+    header.bytesPerSecond = 1000;  // one millisecond is one byte
+    const std::vector<uint8_t> samples = SampleBytes(kSize);
+    StreamHandle stream = MakeOpen(WriteWave("long.wav", samples, header), mode(), 1);
+    ASSERT_NE(stream, nullptr);
+    size_t at = 0;
+    const int32_t seeks[] = {-1, -1, 300, 40000, 39999, 70001, 1, 149900, -1, 149999, -1, 131071, 32768};
+    for (int32_t seekMs : seeks) {
+        for (int pull = 0; pull < 100; ++pull) {
+            if (stream->ended != 0) break;
+            const std::vector<uint8_t> got = ReadOnce(stream.get(), 576);
+            std::vector<uint8_t> expected;
+            for (size_t i = 0; i < got.size(); ++i) expected.push_back(samples[(at + i) % kSize]);
+            ASSERT_EQ(got, expected) << "from " << at;
+            at = (at + got.size()) % kSize;
+        }
+        if (seekMs >= 0) {
+            stream->seek(stream.get(), seekMs);
+            at = size_t(seekMs);
+        }
+    }
+    EXPECT_EQ(stream->loopsLeft, 0) << "the one loop was taken";
+}
+
 TEST_P(PlayedStreams, SeekBytesAreTruncatedNotAlignedToFrames) {
     struct Case {
         int32_t ms;
