@@ -1,8 +1,8 @@
 // The Advanced Sound engineer's edit-time declaration: its menus in the
 // editor (the entries by code, in menu order; their texts, popups and menu
 // IDs come from the text table) and the texts the host shows for it.
-#include "advsound/AdvSoundTexts.h"
 #include "advsound/AdvSoundParts.h"
+#include "advsound/AdvSoundTexts.h"
 
 namespace vek {
 namespace {

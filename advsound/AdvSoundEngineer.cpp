@@ -2,8 +2,8 @@
 // each row of its text table, in the table's order (the codes are binding).
 #include <iterator>
 
-#include "advsound/AdvSoundTexts.h"
 #include "advsound/AdvSoundParts.h"
+#include "advsound/AdvSoundTexts.h"
 #include "advsound/PlaybackActions.h"
 #include "advsound/SoundStream.h"
 #include "framework/EngineerDeclaration.h"

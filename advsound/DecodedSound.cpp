@@ -73,7 +73,8 @@ void DecodedSound::Decode(const char* path) {
     // damaged after its first frames libsndfile's FLAC reader delivers
     // nothing until it has been seeked.
     sf_seek(file, 0, SEEK_SET);
-    const int64_t read = ReadAllSamples(file, info, reinterpret_cast<int16_t*>(data), int64_t(info.frames) * info.channels);
+    const int64_t read =
+        ReadAllSamples(file, info, reinterpret_cast<int16_t*>(data), int64_t(info.frames) * info.channels);
     sf_close(file);
     // A file of which not one whole frame decodes is refused, as the cache's
     // capture refuses a stream that delivers none: no silent stand-in.

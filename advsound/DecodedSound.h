@@ -29,8 +29,8 @@ struct DecodedSound {
     int32_t channels = 0;
     int32_t bitsPerSample = 0;
     int32_t bytesPerSecond = 0;
-    bool loaded = false;                 // complete and usable
-    DeckNumber lastDeck{-1};             // [either thread] the deck that last played it; -1 when none (see DeckNumber)
+    bool loaded = false;      // complete and usable
+    DeckNumber lastDeck{-1};  // [either thread] the deck that last played it; -1 when none (see DeckNumber)
 
     // Fills the sound from a file libsndfile can read; `loaded` tells whether
     // it worked. A file that delivers less than it announced leaves a silent

@@ -75,8 +75,7 @@ bool CoreCanPlay(AudioCore* core, const PlayForm& form) {
     return false;
 }
 
-void StartOnDeck(AudioCore* core, int32_t deck, StreamRecord* stream, const PlayForm& form,
-                 const PlayParameters& p) {
+void StartOnDeck(AudioCore* core, int32_t deck, StreamRecord* stream, const PlayForm& form, const PlayParameters& p) {
     LinkDeck(stream, deck);
     core->AttachStream(deck, stream);  // the core owns the stream from here
     if (form.volumeAndPan) {

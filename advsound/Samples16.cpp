@@ -22,10 +22,8 @@ bool DecodesToFloat(const SF_INFO& info) {
         case SF_FORMAT_OPUS:
         case SF_FORMAT_MPEG_LAYER_I:
         case SF_FORMAT_MPEG_LAYER_II:
-        case SF_FORMAT_MPEG_LAYER_III:
-            return true;
-        default:
-            return false;
+        case SF_FORMAT_MPEG_LAYER_III: return true;
+        default: return false;
     }
 }
 

@@ -31,12 +31,9 @@ void DiscardSound(DecodedSound* sound) {
 
 }  // namespace
 
-DecodedSound* SoundCache::Find(const char* soundId) const {
-    return soundId != nullptr ? index.Find(soundId) : nullptr;
-}
+DecodedSound* SoundCache::Find(const char* soundId) const { return soundId != nullptr ? index.Find(soundId) : nullptr; }
 
-DecodedSound* SoundCache::Add(const char* soundId, const char* fileName, AudioCore* core,
-                              const char* extensionMask) {
+DecodedSound* SoundCache::Add(const char* soundId, const char* fileName, AudioCore* core, const char* extensionMask) {
     if (core == nullptr) return nullptr;
     auto* node = heap::New<SoundCacheNode>(nullptr, head);
     DecodedSound* sound = NewDecodedSound();

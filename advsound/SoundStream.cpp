@@ -105,11 +105,12 @@ void CloseDisk(SoundStream& state) {
 }
 
 int32_t OpenFromDisk(SoundStream& state, StreamRecord& record) {
-    CloseDisk(state);  // opened twice without a close
+    CloseDisk(state);                                // opened twice without a close
     std::memset(&state.info, 0, sizeof state.info);  // libsndfile requires a cleared description for reading
     state.file = sf_open(state.fileName, SFM_READ, &state.info);
     if (state.file == nullptr) return kStreamOpenFailed;
-    state.readAhead = static_cast<int16_t*>(heap::Allocate(size_t(ReadAheadSamplesOf(state.info)) * kDiskBytesPerSample));
+    state.readAhead =
+        static_cast<int16_t*>(heap::Allocate(size_t(ReadAheadSamplesOf(state.info)) * kDiskBytesPerSample));
     if (state.readAhead == nullptr) {
         CloseDisk(state);
         return kStreamOpenFailed;

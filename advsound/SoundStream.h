@@ -21,19 +21,19 @@ struct SoundCache;
 // cached sound is shared by every stream of its ID.
 // [owner's thread]: every field, like the record's (docs/CONCURRENCY.md).
 struct SoundStream {
-    SoundCache* cache = nullptr;          // set for a cached stream, which borrows `sound`
-    char fileName[kTextFieldSize] = {};   // file streams only
-    SNDFILE* file = nullptr;              // open between open and close when reading from disk
-    SF_INFO info = {};                    // description of the open file
-    bool fromMemory = false;              // reads served from `sound`
+    SoundCache* cache = nullptr;         // set for a cached stream, which borrows `sound`
+    char fileName[kTextFieldSize] = {};  // file streams only
+    SNDFILE* file = nullptr;             // open between open and close when reading from disk
+    SF_INFO info = {};                   // description of the open file
+    bool fromMemory = false;             // reads served from `sound`
     int32_t pendingSeekMs = kNoPendingSeek;
-    DecodedSound* sound = nullptr;        // owned by a file stream, borrowed from the cache otherwise
-    uint32_t position = 0;                // next byte of sound->data to deliver
+    DecodedSound* sound = nullptr;  // owned by a file stream, borrowed from the cache otherwise
+    uint32_t position = 0;          // next byte of sound->data to deliver
     // A disk stream reads the file ahead in blocks of whole frames, between
     // open and close, and hands out its reads from here.
     int16_t* readAhead = nullptr;
-    uint32_t readAheadBytes = 0;          // bytes read ahead
-    uint32_t readAheadAt = 0;             // next of them to hand out
+    uint32_t readAheadBytes = 0;  // bytes read ahead
+    uint32_t readAheadAt = 0;     // next of them to hand out
     // `sound`'s data and dataSize, taken when the stream is bound to it
     // (BindSound): a read from memory goes to them without passing through
     // `sound` first. A sound never changes while a stream holds it.

@@ -50,8 +50,8 @@ inline const char* TextOfHostValue(HostValue value) { return reinterpret_cast<co
 
 // Four-character constants: the first character is the most significant byte.
 constexpr uint32_t FourCC(char a, char b, char c, char d) {
-    return (uint32_t(uint8_t(a)) << 24) | (uint32_t(uint8_t(b)) << 16) |
-           (uint32_t(uint8_t(c)) << 8) | uint32_t(uint8_t(d));
+    return (uint32_t(uint8_t(a)) << 24) | (uint32_t(uint8_t(b)) << 16) | (uint32_t(uint8_t(c)) << 8) |
+           uint32_t(uint8_t(d));
 }
 
 // Paths and sound IDs live in fixed fields of this many characters, terminator included.

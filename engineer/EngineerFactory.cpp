@@ -19,11 +19,11 @@ uint8_t VEK_STDCALL ProbeNever(int32_t, int32_t) { return 0; }
 void VEK_STDCALL RegisterStoredExtensions(EngineerRecord* engineer) {
     if (engineer == nullptr || engineer->core == nullptr) return;
     const int32_t count = ClampExtensionCount(engineer->extensionCount);
-    for (int32_t i = 0; i < count; ++i)
-        engineer->core->AddEngineerExtension(engineer, engineer->extensions[i]);
+    for (int32_t i = 0; i < count; ++i) engineer->core->AddEngineerExtension(engineer, engineer->extensions[i]);
 }
 
-EngineerRecord* MakeEngineerRecord(CreateStreamFn createStream, int32_t count, const char* const* list, RunData* owner) {
+EngineerRecord* MakeEngineerRecord(CreateStreamFn createStream, int32_t count, const char* const* list,
+                                   RunData* owner) {
     // The one block not on the product heap: the record is handed to the core
     // for good (the engineer never frees it), so it comes from the C library,
     // whose free the core can call.

@@ -29,16 +29,16 @@ using CreateStreamFn = StreamRecord*(VEK_STDCALL*)(EngineerRecord* engineer, con
 using RegisterExtensionsFn = void(VEK_STDCALL*)(EngineerRecord* engineer);
 
 struct EngineerRecord {
-    char magic[4];                    // "VEKE", written last
-    int32_t version;                  // 1
-    AudioCore* core;                  // [core writes it before either thread uses the record] 0 when made
+    char magic[4];    // "VEKE", written last
+    int32_t version;  // 1
+    AudioCore* core;  // [core writes it before either thread uses the record] 0 when made
     ProbeFn probe;
     CreateStreamFn createStream;
     RegisterExtensionsFn registerExtensions;
     int32_t reserved24;
-    int32_t extensionCount;           // 0 to 64
+    int32_t extensionCount;                                          // 0 to 64
     char extensions[vek::kExtensionSlots][vek::kExtensionSlotSize];  // [read-only once handed to the core]
-    RunData* owner;                   // the engineer object that made the record
+    RunData* owner;                                                  // the engineer object that made the record
 };
 
 VEK_BINDING_ASSERT(sizeof(EngineerRecord) == 868, "EngineerRecord size");

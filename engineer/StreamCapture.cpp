@@ -200,8 +200,7 @@ CaptureOutcome JudgeDelivered(CapturedSound& sound, uint32_t& kept) {
     return kept == 0 ? CaptureOutcome::NothingDelivered : CaptureOutcome::Captured;
 }
 
-CaptureOutcome CaptureThrough(EngineerRecord* engineer, const char* fileName, AudioCore* core,
-                              CapturedSound& sound) {
+CaptureOutcome CaptureThrough(EngineerRecord* engineer, const char* fileName, AudioCore* core, CapturedSound& sound) {
     sound = CapturedSound{};
     if (engineer == nullptr || engineer->createStream == nullptr) return CaptureOutcome::NoStream;
     StreamRecord* stream = engineer->createStream(engineer, fileName);

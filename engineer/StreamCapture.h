@@ -22,7 +22,7 @@ constexpr uint32_t kCaptureSpareBytes = 1024;
 constexpr uint32_t kCaptureRoomTakenOnTrust = 32 * 1024 * 1024;
 
 struct CapturedSound {
-    bool opened = false;         // what the stream's open answered, for telling why nothing came
+    bool opened = false;  // what the stream's open answered, for telling why nothing came
     // The format as the source reported it when opened.
     int32_t sampleRate = 0;
     int32_t channels = 0;
@@ -58,8 +58,7 @@ enum class CaptureOutcome {
 // as bytes arrive. What is kept is exactly the whole frames delivered.
 // `sound` holds the format and the counts whatever the outcome, and data
 // only when captured.
-CaptureOutcome CaptureThrough(EngineerRecord* engineer, const char* fileName, AudioCore* core,
-                              CapturedSound& sound);
+CaptureOutcome CaptureThrough(EngineerRecord* engineer, const char* fileName, AudioCore* core, CapturedSound& sound);
 
 // The capture's rule in its steps, for a host that watches a capture as the
 // cache makes it rather than making one of its own.

@@ -36,10 +36,10 @@ using StreamReleaseFn = void(VEK_STDCALL*)(StreamRecord* stream);
 using StreamQueryFn = int32_t(VEK_STDCALL*)();
 
 struct StreamRecord {
-    char magic[4];          // "VEKD"
-    int32_t version;        // 2
+    char magic[4];    // "VEKD"
+    int32_t version;  // 2
     AudioCore* core;
-    uint32_t kind;          // the engineer's tag
+    uint32_t kind;  // the engineer's tag
     StreamReadFn read;
     StreamOpenFn open;
     StreamCloseFn close;
@@ -50,13 +50,13 @@ struct StreamRecord {
     int32_t sampleRate;
     int32_t bitsPerSample;
     int32_t channels;
-    int32_t loopsLeft;      // further passes after the current one; negative: endless
-    int32_t lengthMs;       // one pass; -1 until open knows it
+    int32_t loopsLeft;  // further passes after the current one; negative: endless
+    int32_t lengthMs;   // one pass; -1 until open knows it
     int32_t reserved64;
-    uint8_t ended;          // set by read when data ran out with no passes left
+    uint8_t ended;  // set by read when data ran out with no passes left
     uint8_t pad69[3];
-    void* state;            // the engineer's private state, owned by the record
-    int32_t deck;           // [core writes it before its thread opens the stream] the deck it is attached to
+    void* state;   // the engineer's private state, owned by the record
+    int32_t deck;  // [core writes it before its thread opens the stream] the deck it is attached to
 };
 
 VEK_BINDING_ASSERT(sizeof(StreamRecord) == 80, "StreamRecord size");

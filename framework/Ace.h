@@ -9,9 +9,9 @@
 namespace vek {
 
 // Host parameter-type codes.
-constexpr int16_t kParamFile = 40;        // action: a file name, fetched as text
-constexpr int16_t kParamText = 45;        // action: text
-constexpr int16_t kParamInteger = 22;     // action: a 32-bit integer
+constexpr int16_t kParamFile = 40;     // action: a file name, fetched as text
+constexpr int16_t kParamText = 45;     // action: text
+constexpr int16_t kParamInteger = 22;  // action: a 32-bit integer
 constexpr int16_t kParamExpressionText = 3;
 
 constexpr int kMaxParams = 9;
@@ -46,7 +46,7 @@ struct ParamList {
 enum class AceKind { Condition, Action, Expression };
 
 constexpr uint16_t MenuBaseOf(AceKind kind) {
-    return kind == AceKind::Action ? kActionMenuBase
+    return kind == AceKind::Action      ? kActionMenuBase
            : kind == AceKind::Condition ? kConditionMenuBase
                                         : kExpressionMenuBase;
 }
@@ -107,8 +107,8 @@ constexpr bool HasRow(AceTable table, AceKind kind, int16_t code) {
 // A row of the text table with its body and the wrapper the HandlerTable holds.
 struct AceRegistration {
     const AceText* text;
-    ActionBody action;                      // actions only
-    ExpressionBody expression;              // expressions only
+    ActionBody action;          // actions only
+    ExpressionBody expression;  // expressions only
     ActionWrapperFn actionWrapper;
     ExpressionWrapperFn expressionWrapper;
     uint16_t flags;

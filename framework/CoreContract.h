@@ -27,10 +27,10 @@ static_assert(CachingSwitch::is_always_lock_free, "the switch is read on the cor
 struct CoreContract {
     CachingSwitch cachingEnabled;  // [host's thread writes, either reads] caching of streams made from now on
     uint8_t pad[3];
-    AudioCore* core;            // [core writes it before the host acts on the object] 0 until the core has found it
-    EngineerRecord* engineer;   // [read-only once made] made at creation, never freed by the engineer
-    int32_t engineerTag;        // kEngineerTag, for the core
-    uint32_t engineerMagic;     // kRunDataEngineerMagic, for the core
+    AudioCore* core;           // [core writes it before the host acts on the object] 0 until the core has found it
+    EngineerRecord* engineer;  // [read-only once made] made at creation, never freed by the engineer
+    int32_t engineerTag;       // kEngineerTag, for the core
+    uint32_t engineerMagic;    // kRunDataEngineerMagic, for the core
 };
 
 VEK_BINDING_ASSERT(sizeof(CoreContract) == 20, "CoreContract size");
@@ -58,7 +58,8 @@ struct CoreContractFields {
 inline CoreContractFields ReadCoreContract(const void* runData, size_t size) {
     const uint8_t* contract = static_cast<const uint8_t*>(runData) + size - sizeof(CoreContract);
     CoreContractFields fields;
-    std::memcpy(&fields.cachingEnabled, contract + offsetof(CoreContract, cachingEnabled), sizeof fields.cachingEnabled);
+    std::memcpy(&fields.cachingEnabled, contract + offsetof(CoreContract, cachingEnabled),
+                sizeof fields.cachingEnabled);
     std::memcpy(&fields.core, contract + offsetof(CoreContract, core), sizeof fields.core);
     std::memcpy(&fields.engineer, contract + offsetof(CoreContract, engineer), sizeof fields.engineer);
     std::memcpy(&fields.engineerTag, contract + offsetof(CoreContract, engineerTag), sizeof fields.engineerTag);

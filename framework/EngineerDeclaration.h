@@ -56,8 +56,8 @@ struct EngineerDeclaration {
     AceTable texts;                        // every action, condition and expression, in code order per kind
     const AceRegistration* registrations;  // one per row of `texts`, in its order
     size_t registrationCount;
-    CreateStreamFn createStream;           // the engineer records' stream factory
-    const AppHooks* app;                   // null: no application-wide data
+    CreateStreamFn createStream;  // the engineer records' stream factory
+    const AppHooks* app;          // null: no application-wide data
     // None for a run-time-only engineer: the editor offers it no menus and no
     // properties, and its edit-time exports are inert.
     EditTimeSide editTime;

@@ -12,8 +12,8 @@ using GetAppExtensionDataFn = void*(VEK_STDCALL*)(void* application, void* modul
 // Stores the pointer for (application, module); null clears it. Called by the engineers.
 using SetAppExtensionDataFn = void(VEK_STDCALL*)(void* application, void* module, void* data);
 // Adds a property table to the editor's property list. Called by GetProperties.
-using InsertPropertiesFn = void(VEK_STDCALL*)(EditData* edit, int32_t a, const PropertyEntry* table,
-                                              int32_t b, int32_t c);
+using InsertPropertiesFn = void(VEK_STDCALL*)(EditData* edit, int32_t a, const PropertyEntry* table, int32_t b,
+                                              int32_t c);
 
 struct HostServices {
     uint8_t hostFields0[16];

@@ -93,13 +93,12 @@ static bool BuildHandlerTable(Registry& registry, AceKind kind) {
 }
 
 bool BuildTables(Registry& registry) {
-    const bool built = BuildInfoArray(registry.conditions.records, AceKind::Condition, true, registry.conditions.info) &&
-                       BuildInfoArray(registry.actions.records, AceKind::Action, true, registry.actions.info) &&
-                       BuildInfoArray(registry.expressions.records, AceKind::Expression, false,
-                                      registry.expressions.info) &&
-                       BuildHandlerTable(registry, AceKind::Condition) &&
-                       BuildHandlerTable(registry, AceKind::Action) &&
-                       BuildHandlerTable(registry, AceKind::Expression);
+    const bool built =
+        BuildInfoArray(registry.conditions.records, AceKind::Condition, true, registry.conditions.info) &&
+        BuildInfoArray(registry.actions.records, AceKind::Action, true, registry.actions.info) &&
+        BuildInfoArray(registry.expressions.records, AceKind::Expression, false, registry.expressions.info) &&
+        BuildHandlerTable(registry, AceKind::Condition) && BuildHandlerTable(registry, AceKind::Action) &&
+        BuildHandlerTable(registry, AceKind::Expression);
     if (!built) {
         ReleaseTables(registry);
         ReleaseRecords(registry);

@@ -17,9 +17,9 @@ struct RunData {
     ObjectHeader header;
     ParamFetchRecord* paramFetch;
 #if !defined(VEK_RUN_DATA_WITHOUT_APP_DATA)
-    vek::SoundCache* soundCache;     // the application's cache; null without StartApp
+    vek::SoundCache* soundCache;  // the application's cache; null without StartApp
 #endif
-    CoreContract contract;      // last: the core finds it from the end
+    CoreContract contract;  // last: the core finds it from the end
 };
 
 static_assert(offsetof(RunData, contract) + sizeof(CoreContract) == sizeof(RunData),

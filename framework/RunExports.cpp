@@ -107,8 +107,8 @@ VEK_EXPORT void VEK_STDCALL EditDebugItem(int32_t, int32_t) {}
 
 VEK_EXPORT int32_t VEK_STDCALL VekGrabInfos(uint32_t* identifier, char* name, char* author, char* copyright,
                                             char* description, char* url, float* version, int32_t* type) {
-    return vek::WritePluginDescription(vek::kEngineerDeclaration.plugin, identifier, name, author, copyright, description,
-                                       url, version, type);
+    return vek::WritePluginDescription(vek::kEngineerDeclaration.plugin, identifier, name, author, copyright,
+                                       description, url, version, type);
 }
 
 }  // extern "C"

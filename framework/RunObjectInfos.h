@@ -4,19 +4,19 @@
 #include "engineer/Boundary.h"
 
 struct RunObjectInfos {
-    void* conditionRoutines;   // HandlerTable
+    void* conditionRoutines;  // HandlerTable
     void* actionRoutines;
     void* expressionRoutines;
     int16_t conditionCount;
     int16_t actionCount;
     int16_t expressionCount;
     int16_t editDataSize;
-    int32_t hostField20;       // 0
-    uint8_t hostField24;       // 100
-    uint8_t hostField25;       // not written
-    int16_t hostField26;       // 0
-    uint32_t identifier;       // four-character constant
-    int16_t objectVersion;     // 1
+    int32_t hostField20;    // 0
+    uint8_t hostField24;    // 100
+    uint8_t hostField25;    // not written
+    int16_t hostField26;    // 0
+    uint32_t identifier;    // four-character constant
+    int16_t objectVersion;  // 1
 };
 
 VEK_BINDING_ASSERT(offsetof(RunObjectInfos, actionRoutines) == 4, "actionRoutines");

@@ -108,8 +108,8 @@ bool CoreSide::Adopt(void* runData, size_t runDataSize) {
     if (runData == nullptr || runDataSize < sizeof(ObjectHeader) + sizeof(CoreContract)) return false;
     const CoreContractFields contract = ReadCoreContract(runData, runDataSize);
     EngineerRecord* record = contract.engineer;
-    if (contract.engineerTag != kEngineerTag || contract.engineerMagic != kRunDataEngineerMagic ||
-        record == nullptr || std::memcmp(record->magic, kEngineerMagic, sizeof record->magic) != 0)
+    if (contract.engineerTag != kEngineerTag || contract.engineerMagic != kRunDataEngineerMagic || record == nullptr ||
+        std::memcmp(record->magic, kEngineerMagic, sizeof record->magic) != 0)
         return false;
     WriteContractCore(runData, runDataSize, this);
     Received(record);

@@ -20,15 +20,15 @@ void EngineerTable::Add(EngineerRecord* record, const char* extension) {
 }
 
 void EngineerTable::RemoveObjectOf(const EngineerRecord* record) {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [&](const Entry& e) { return SameObject(e, record); }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return SameObject(e, record); }),
+        entries_.end());
 }
 
 void EngineerTable::ForgetObject(const void* runData) {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [&](const Entry& e) { return e.object == runData; }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.object == runData; }),
+        entries_.end());
 }
 
 EngineerRecord* EngineerTable::Find(const char* path, const char* mask) const {

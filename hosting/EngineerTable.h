@@ -31,7 +31,7 @@ private:
     struct Entry {
         std::string extension;  // lower case
         EngineerRecord* record;
-        const void* object;     // the record's owner
+        const void* object;  // the record's owner
     };
     static bool SameObject(const Entry& entry, const EngineerRecord* record);
     std::vector<Entry> entries_;  // later entries win

@@ -15,8 +15,6 @@ inline std::string ExtensionsFolder() {
 }
 
 // A built engineer library's path: "VekEng_Wave.mfx" in the Extensions folder.
-inline std::string BuiltEngineerPath(const char* file) {
-    return ExtensionsFolder() + platform::PathSeparator() + file;
-}
+inline std::string BuiltEngineerPath(const char* file) { return ExtensionsFolder() + platform::PathSeparator() + file; }
 
 }  // namespace vek::testing

@@ -35,7 +35,8 @@ std::vector<double> FixtureSignal(int channels, int sampleRate, int frames) {
         for (int c = 0; c < channels; ++c) {
             noise = noise * 1664525u + 1013904223u;
             const double white = double(int32_t(noise)) / 2147483648.0;
-            const double tones = std::sin(2 * kPi * (220.0 + 150.0 * c) * t) + std::sin(2 * kPi * (1250.0 + 400.0 * c) * t);
+            const double tones =
+                std::sin(2 * kPi * (220.0 + 150.0 * c) * t) + std::sin(2 * kPi * (1250.0 + 400.0 * c) * t);
             samples[size_t(f) * size_t(channels) + size_t(c)] = envelope * (kToneLevel * tones + kNoiseLevel * white);
         }
     }

@@ -25,7 +25,7 @@ public:
     void SetDeckFrequency(int32_t deck, float multiplier) override;
 
     std::vector<int32_t> freeDecks{0, 1, 2, 3};  // AllocateDeck hands these out in order, then -1
-    EngineerRecord* findOverride = nullptr;       // when set, FindEngineer answers it
+    EngineerRecord* findOverride = nullptr;      // when set, FindEngineer answers it
 
     std::vector<std::string> CallStrings() const;
     // The messages of ReportError, formatted, and their formats.

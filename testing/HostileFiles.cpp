@@ -11,8 +11,8 @@ namespace {
 // numbers, sizes, rates, counts, the first page or frame), then points
 // further in, relative to the file's length.
 std::vector<size_t> PlacesIn(size_t size) {
-    std::set<size_t> places = {0, 1, 3, 4, 5, 8, 12, 16, 20, 21, 22, 24, 26, 28, 32, 36, 40, 42, 48, 58, 64, 80, 100,
-                               128, 200, 512};
+    std::set<size_t> places = {0,  1,  3,  4,  5,  8,  12, 16, 20, 21,  22,  24,  26,
+                               28, 32, 36, 40, 42, 48, 58, 64, 80, 100, 128, 200, 512};
     for (size_t eighth = 1; eighth < 8; ++eighth) places.insert(size * eighth / 8);
     places.insert(size - 1);
     std::vector<size_t> inside;

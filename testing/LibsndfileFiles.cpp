@@ -37,7 +37,9 @@ SNDFILE* OpenSoundForWriting(const std::string& path, int format, int channels, 
     return sf_open(path.c_str(), SFM_WRITE, &info);
 }
 
-std::vector<int16_t> DecodeWithLibsndfile(const std::string& path) { return DecodeToEnd<int16_t>(path, sf_readf_short); }
+std::vector<int16_t> DecodeWithLibsndfile(const std::string& path) {
+    return DecodeToEnd<int16_t>(path, sf_readf_short);
+}
 
 std::vector<float> DecodeFloatsWithLibsndfile(const std::string& path) {
     return DecodeToEnd<float>(path, sf_readf_float);

@@ -21,8 +21,8 @@ struct MemoryStreamCalls {
         const MemoryStreamBehaviour& behaviour = stream.behaviour;
         ++stream.opens;
         stream.loopsLeftAtOpen = record->loopsLeft;
-        Log(stream, "open loops=" + std::to_string(record->loopsLeft) +
-                        " core=" + (record->core != nullptr ? "yes" : "no"));
+        Log(stream,
+            "open loops=" + std::to_string(record->loopsLeft) + " core=" + (record->core != nullptr ? "yes" : "no"));
         if (behaviour.openAnswer != 0) return behaviour.openAnswer;
         record->sampleRate = behaviour.sampleRate;
         record->bitsPerSample = behaviour.bitsPerSample;

@@ -61,8 +61,7 @@ void PlayingCore::Run() {
             if (!voice.done) Pull(voice);
             if (voice.done) Finish(voice);
         }
-        voices.erase(std::remove_if(voices.begin(), voices.end(), [](const Voice& v) { return v.done; }),
-                     voices.end());
+        voices.erase(std::remove_if(voices.begin(), voices.end(), [](const Voice& v) { return v.done; }), voices.end());
         hold.lock();
     }
 }

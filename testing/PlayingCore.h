@@ -25,14 +25,14 @@ namespace vek::testing {
 // One play as the core's thread saw it from AttachStream (or the file's
 // lookup) to release.
 struct FinishedPlay {
-    int tag = -1;             // the host's tag for the play (TagNextPlay, PlayFile)
+    int tag = -1;  // the host's tag for the play (TagNextPlay, PlayFile)
     int32_t deck = -1;
-    bool made = true;         // false: no engineer or no stream for the file
-    bool opened = false;      // open answered 0
-    bool stopped = false;     // cut short by StopDeck before it ended
-    bool ended = false;       // the stream set `ended`
-    bool stalled = false;     // a read delivered nothing without ending, or it never ended
-    std::vector<uint8_t> pcm; // every byte the stream delivered, in order
+    bool made = true;          // false: no engineer or no stream for the file
+    bool opened = false;       // open answered 0
+    bool stopped = false;      // cut short by StopDeck before it ended
+    bool ended = false;        // the stream set `ended`
+    bool stalled = false;      // a read delivered nothing without ending, or it never ended
+    std::vector<uint8_t> pcm;  // every byte the stream delivered, in order
 };
 
 class PlayingCore : public hosting::CoreSide {
@@ -97,7 +97,7 @@ private:
         StreamRecord* stream = nullptr;  // attached, not yet handed to the core's thread
         int tag = -1;
         int32_t times = 1;
-        std::string file;                // PlayFile: the core's thread makes the stream
+        std::string file;  // PlayFile: the core's thread makes the stream
         bool stopAsked = false;
     };
     // A deck as the core's thread plays it, outside the lock.
@@ -125,7 +125,7 @@ private:
 
     std::mutex lock_;
     std::condition_variable changed_;
-    std::vector<Deck> decks_;  // state, stream and play: the core's thread's once Playing
+    std::vector<Deck> decks_;        // state, stream and play: the core's thread's once Playing
     std::vector<int32_t> requests_;  // decks handed to the core's thread, in order
     std::vector<FinishedPlay> finished_;
     std::map<EngineerRecord*, std::vector<std::string>> reregistering_;

@@ -2,8 +2,8 @@
 // benchmark run, removed with all it holds when the object goes.
 #pragma once
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 

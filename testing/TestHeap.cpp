@@ -27,7 +27,7 @@ constexpr uint32_t kFreedMark = 0xDEADF00Du;
 HeapCounts g_totals;
 size_t g_largestSinceWatch = 0;         // the largest block handed out since the newest HeapWatch began
 size_t g_largestRefusedSinceWatch = 0;  // and the largest refused as too large
-uint64_t g_failCountdown = 0;  // allocations left before one fails; 0 none armed
+uint64_t g_failCountdown = 0;           // allocations left before one fails; 0 none armed
 
 Prefix* PrefixOf(const void* block) {
     Prefix* prefix = static_cast<Prefix*>(const_cast<void*>(block)) - 1;

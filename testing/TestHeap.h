@@ -11,12 +11,12 @@
 namespace vek::testing {
 
 struct HeapCounts {
-    uint64_t allocations = 0;  // blocks handed out; a Resize counts as a new block
-    uint64_t frees = 0;        // blocks given back; a Resize counts as giving back the old one
-    uint64_t failures = 0;     // allocations made to fail
-    size_t largest = 0;        // the largest block handed out
+    uint64_t allocations = 0;   // blocks handed out; a Resize counts as a new block
+    uint64_t frees = 0;         // blocks given back; a Resize counts as giving back the old one
+    uint64_t failures = 0;      // allocations made to fail
+    size_t largest = 0;         // the largest block handed out
     size_t largestRefused = 0;  // the largest block refused as more than any 32-bit process holds
-    size_t liveBytes = 0;      // bytes in blocks not given back
+    size_t liveBytes = 0;       // bytes in blocks not given back
     size_t liveBlocks = 0;
     // Resizes that left a block less than half its size (a heap may keep the
     // rest's address space).
@@ -36,7 +36,10 @@ public:
     // since; the largest block handed out, and refused, since the newest
     // watch began.
     HeapCounts Now() const;
-    int64_t Outstanding() const { const HeapCounts c = Now(); return int64_t(c.allocations) - int64_t(c.frees); }
+    int64_t Outstanding() const {
+        const HeapCounts c = Now();
+        return int64_t(c.allocations) - int64_t(c.frees);
+    }
 
 private:
     HeapCounts start_;

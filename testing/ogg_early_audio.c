@@ -39,17 +39,17 @@ enum mode { EARLY, CONTINUED, AUDIO_IN_HEADERS, HEADER_GRANULE, BACKWARDS };
 #define EARLY_PACKETS 6
 
 struct packet {
-    unsigned char *data;
+    unsigned char* data;
     long bytes;
     ogg_int64_t granule;
 };
 
-static void die(const char *what) {
+static void die(const char* what) {
     fprintf(stderr, "ogg-early-audio: %s\n", what);
     exit(1);
 }
 
-static void write_page(FILE *out, const ogg_page *page) {
+static void write_page(FILE* out, const ogg_page* page) {
     if (fwrite(page->header, 1, (size_t)page->header_len, out) != (size_t)page->header_len ||
         fwrite(page->body, 1, (size_t)page->body_len, out) != (size_t)page->body_len)
         die("cannot write the output");
@@ -107,7 +107,7 @@ static void write_page_by_hand(FILE* out, long serial, long sequence, int contin
 }
 
 /* Puts one packet into the stream; the caller decides where pages end. */
-static void put(ogg_stream_state *os, const struct packet *p, long number, int first, int last) {
+static void put(ogg_stream_state* os, const struct packet* p, long number, int first, int last) {
     ogg_packet op;
     op.packet = p->data;
     op.bytes = p->bytes;
@@ -119,7 +119,7 @@ static void put(ogg_stream_state *os, const struct packet *p, long number, int f
 }
 
 /* Writes whatever the stream holds as one page, however large. */
-static void flush_one_page(ogg_stream_state *os, FILE *out, ogg_int64_t granule_override, int override) {
+static void flush_one_page(ogg_stream_state* os, FILE* out, ogg_int64_t granule_override, int override) {
     ogg_page page;
     if (!ogg_stream_flush_fill(os, &page, 1 << 30)) die("nothing to flush");
     if (override) {
@@ -131,18 +131,23 @@ static void flush_one_page(ogg_stream_state *os, FILE *out, ogg_int64_t granule_
     if (ogg_stream_flush_fill(os, &page, 1 << 30)) die("the packets do not fit one page");
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     enum mode mode = EARLY;
     int arg = 1;
     if (argc == 4) {
-        const char *m = argv[1];
-        if (strcmp(m, "--early") == 0) mode = EARLY;
+        const char* m = argv[1];
+        if (strcmp(m, "--early") == 0)
+            mode = EARLY;
         else if (strcmp(m, "--continued") == 0)
             mode = CONTINUED;
-        else if (strcmp(m, "--audio-in-headers") == 0) mode = AUDIO_IN_HEADERS;
-        else if (strcmp(m, "--header-granule") == 0) mode = HEADER_GRANULE;
-        else if (strcmp(m, "--backwards") == 0) mode = BACKWARDS;
-        else die("unknown mode");
+        else if (strcmp(m, "--audio-in-headers") == 0)
+            mode = AUDIO_IN_HEADERS;
+        else if (strcmp(m, "--header-granule") == 0)
+            mode = HEADER_GRANULE;
+        else if (strcmp(m, "--backwards") == 0)
+            mode = BACKWARDS;
+        else
+            die("unknown mode");
         arg = 2;
     } else if (argc != 3) {
         fprintf(
@@ -150,7 +155,7 @@ int main(int argc, char **argv) {
             "usage: ogg-early-audio [--early|--continued|--audio-in-headers|--header-granule|--backwards] IN OUT\n");
         return 2;
     }
-    FILE *in = fopen(argv[arg], "rb");
+    FILE* in = fopen(argv[arg], "rb");
     if (in == NULL) die("cannot open the input");
 
     ogg_sync_state oy;
@@ -160,14 +165,14 @@ int main(int argc, char **argv) {
     ogg_sync_init(&oy);
     int have_stream = 0;
     long serial = 0;
-    struct packet *packets = NULL;
+    struct packet* packets = NULL;
     long count = 0, room = 0;
     ogg_int64_t final_granule = -1;
     for (;;) {
         int got = ogg_sync_pageout(&oy, &page);
         if (got < 0) die("the input has a damaged page");
         if (got == 0) {
-            char *buffer = ogg_sync_buffer(&oy, 65536);
+            char* buffer = ogg_sync_buffer(&oy, 65536);
             size_t n = fread(buffer, 1, 65536, in);
             if (n == 0) break;
             ogg_sync_wrote(&oy, (long)n);
@@ -221,7 +226,7 @@ int main(int argc, char **argv) {
     packets[count - 1].granule = final_granule;
     for (long i = 0; i < 3; i++) packets[i].granule = 0;
 
-    FILE *out = fopen(argv[arg + 1], "wb");
+    FILE* out = fopen(argv[arg + 1], "wb");
     if (out == NULL) die("cannot create the output");
     ogg_stream_state os;
     ogg_stream_init(&os, (int)serial);

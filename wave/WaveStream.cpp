@@ -144,9 +144,7 @@ uint32_t DataOffsetOfSeek(const WaveStream& wave) {
 
 struct FileSource {
     std::FILE* file;
-    uint32_t Piece(uint8_t* destination, uint32_t most) {
-        return uint32_t(std::fread(destination, 1, most, file));
-    }
+    uint32_t Piece(uint8_t* destination, uint32_t most) { return uint32_t(std::fread(destination, 1, most, file)); }
     void Rewind() { MoveFileToDataByte(file, 0); }
 };
 

@@ -17,16 +17,16 @@ namespace vek {
 // The private state of a wave stream, owned by its StreamRecord.
 // [owner's thread]: every field, like the record's (docs/CONCURRENCY.md).
 struct WaveStream {
-    int32_t pendingSeekMs;        // requested position, -1 when none
-    char path[kTextFieldSize];    // copied at creation
-    StreamRecord* stream;         // the owning record
-    AudioCore* core;              // for error reports; from the engineer record
-    std::FILE* file;              // streaming mode while open
+    int32_t pendingSeekMs;      // requested position, -1 when none
+    char path[kTextFieldSize];  // copied at creation
+    StreamRecord* stream;       // the owning record
+    AudioCore* core;            // for error reports; from the engineer record
+    std::FILE* file;            // streaming mode while open
     uint8_t header[kWaveHeaderSize];
-    uint8_t caching;              // 1: memory mode
-    uint8_t* memoryData;          // memory mode: what was read of the data chunk
-    uint32_t memoryPosition;      // read offset into memoryData
-    uint32_t memorySize;          // bytes in memoryData
+    uint8_t caching;          // 1: memory mode
+    uint8_t* memoryData;      // memory mode: what was read of the data chunk
+    uint32_t memoryPosition;  // read offset into memoryData
+    uint32_t memorySize;      // bytes in memoryData
 };
 
 // Messages for the game's author; the path is the argument.

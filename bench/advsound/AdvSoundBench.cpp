@@ -30,10 +30,10 @@
 #include "engineer/StreamBlocks.h"
 #include "framework/EditData.h"
 #include "framework/RunData.h"
-#include "platform/Platform.h"
-#include "testing/CoreStandIn.h"
 #include "hosting/EngineerLibrary.h"
+#include "platform/Platform.h"
 #include "testing/BuiltLibraries.h"
+#include "testing/CoreStandIn.h"
 #include "testing/HostStandIn.h"
 #include "testing/ScratchFolder.h"
 #include "testing/WaveFiles.h"
@@ -264,8 +264,7 @@ void AddRepeatedly(benchmark::State& state, AudioCore* core) {
 // The Wave engineer as the host loads it, with a run object that a core
 // stand-in has adopted, so that the core names it for ".wav".
 struct WaveEngineer {
-    WaveEngineer()
-        : library(vek::testing::ExtensionsFolder() + vek::platform::PathSeparator() + "VekEng_Wave.mfx") {
+    WaveEngineer() : library(vek::testing::ExtensionsFolder() + vek::platform::PathSeparator() + "VekEng_Wave.mfx") {
         if (!library.complete()) return;
         EditData edit{};
         std::strcpy(edit.extensions[0], "wav");
@@ -386,8 +385,8 @@ void Pull576Only60s(benchmark::State& state) {
     for (auto _ : state) {
         stream->open(stream);
         for (uint32_t at = 0; at < size;) {
-            const int32_t got = stream->read(int32_t(std::min(size - at, vek::kCapturePullBlock)), target.data() + at,
-                                             stream);
+            const int32_t got =
+                stream->read(int32_t(std::min(size - at, vek::kCapturePullBlock)), target.data() + at, stream);
             if (got <= 0) break;
             at += uint32_t(got);
         }

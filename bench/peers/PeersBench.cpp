@@ -81,7 +81,8 @@ Samples VoiceSound(int voices) {
     Samples samples(2 * kRate);
     for (int frame = 0; frame < kRate; ++frame) {
         const double t = double(frame) / kRate;
-        const double a = std::sin(2 * M_PI * 220 * t), b = std::sin(2 * M_PI * 277 * t), c = std::sin(2 * M_PI * 330 * t);
+        const double a = std::sin(2 * M_PI * 220 * t), b = std::sin(2 * M_PI * 277 * t),
+                     c = std::sin(2 * M_PI * 330 * t);
         samples[2 * frame] = int16_t(std::lrint(scale * (a + b + c)));
         samples[2 * frame + 1] = int16_t(std::lrint(scale * (a + c - b)));
     }
@@ -162,8 +163,8 @@ public:
 
 private:
     bool Write(const std::string& path, const Samples& samples) {
-        return vek::testing::WriteBytes(path,
-                                        vek::testing::WaveBytes(vek::testing::PcmHeader(2, kRate, 16), BytesOf(samples)));
+        return vek::testing::WriteBytes(
+            path, vek::testing::WaveBytes(vek::testing::PcmHeader(2, kRate, 16), BytesOf(samples)));
     }
 
     // flac, oggenc and lame at their default settings.
@@ -261,9 +262,21 @@ private:
         device_ = alcLoopbackOpenDeviceSOFT(nullptr);
         if (device_ == nullptr) return;
         const bool limiter = alcIsExtensionPresent(device_, "ALC_SOFT_output_limiter") == ALC_TRUE;
-        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                     ALC_FREQUENCY, kRate, ALC_HRTF_SOFT, ALC_FALSE, ALC_MONO_SOURCES, 0,
-                                     ALC_STEREO_SOURCES, 256, limiter ? ALC_OUTPUT_LIMITER_SOFT : 0, ALC_FALSE, 0};
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                     ALC_STEREO_SOFT,
+                                     ALC_FORMAT_TYPE_SOFT,
+                                     ALC_SHORT_SOFT,
+                                     ALC_FREQUENCY,
+                                     kRate,
+                                     ALC_HRTF_SOFT,
+                                     ALC_FALSE,
+                                     ALC_MONO_SOURCES,
+                                     0,
+                                     ALC_STEREO_SOURCES,
+                                     256,
+                                     limiter ? ALC_OUTPUT_LIMITER_SOFT : 0,
+                                     ALC_FALSE,
+                                     0};
         context_ = alcCreateContext(device_, attributes);
         if (context_ == nullptr || alcMakeContextCurrent(context_) != ALC_TRUE) {
             context_ = nullptr;
@@ -275,7 +288,9 @@ private:
         const ALchar* name = alGetStringiSOFT(AL_RESAMPLER_NAME_SOFT, resampler);
         settings = std::string("OpenAL Soft ") + alGetString(AL_VERSION) + ": loopback 44100 Hz stereo 16-bit, " +
                    "resampler \"" + (name != nullptr ? name : "?") + "\" (default), output limiter " +
-                   (limiterNow == ALC_FALSE ? "off" : limiterNow == ALC_TRUE ? "on" : "not settable");
+                   (limiterNow == ALC_FALSE  ? "off"
+                    : limiterNow == ALC_TRUE ? "on"
+                                             : "not settable");
     }
     ~OpenAl() {
         if (context_ != nullptr) {
@@ -421,12 +436,15 @@ Heard Hear(Mix&& mix) {
 
 bool SameAsOurs(const char* peer, int voices, float pitch, const Heard& ours, const Heard& theirs) {
     const bool same = theirs.soundingFrames == ours.soundingFrames && std::fabs(theirs.rmsDb - ours.rmsDb) <= 3.0;
-    std::printf("peer check, %3d voices at %.2f x: ours %zu frames %6.2f dBFS, %-11s %zu frames %6.2f dBFS (%+.2f dB)%s\n",
-                voices, double(pitch), ours.soundingFrames, ours.rmsDb, peer, theirs.soundingFrames, theirs.rmsDb,
-                theirs.rmsDb - ours.rmsDb, same ? "" : "  <- DIFFERS");
+    std::printf(
+        "peer check, %3d voices at %.2f x: ours %zu frames %6.2f dBFS, %-11s %zu frames %6.2f dBFS (%+.2f dB)%s\n",
+        voices, double(pitch), ours.soundingFrames, ours.rmsDb, peer, theirs.soundingFrames, theirs.rmsDb,
+        theirs.rmsDb - ours.rmsDb, same ? "" : "  <- DIFFERS");
     if (!same)
-        std::fprintf(stderr, "PEER CHECK FAILED: %s does not give the same length and level as vekhost for the same "
-                     "%d voices at %.2f x; its times would not compare like with like\n", peer, voices, double(pitch));
+        std::fprintf(stderr,
+                     "PEER CHECK FAILED: %s does not give the same length and level as vekhost for the same "
+                     "%d voices at %.2f x; its times would not compare like with like\n",
+                     peer, voices, double(pitch));
     return same;
 }
 
@@ -440,9 +458,10 @@ bool CheckPeers() {
         return false;
     }
     const SDL_version* mixer = Mix_Linked_Version();
-    std::printf("%s\nSDL2_mixer %d.%d.%d: Mix_OpenAudio 44100 Hz stereo 16-bit, %d-frame chunks, its callback "
-                "called directly (SDL audio on the disk driver to /dev/null)\n",
-                OpenAl::Get().settings.c_str(), mixer->major, mixer->minor, mixer->patch, kSdlChunkFrames);
+    std::printf(
+        "%s\nSDL2_mixer %d.%d.%d: Mix_OpenAudio 44100 Hz stereo 16-bit, %d-frame chunks, its callback "
+        "called directly (SDL audio on the disk driver to /dev/null)\n",
+        OpenAl::Get().settings.c_str(), mixer->major, mixer->minor, mixer->patch, kSdlChunkFrames);
     bool same = true;
     for (int voices : kVoiceCounts) {
         for (float pitch : {1.0f, kResampled}) {
@@ -574,10 +593,10 @@ void LoadAdd(benchmark::State& state, Format format) {
     }
 }
 
-#define VEK_LOAD_BENCHMARKS(name)                                                             \
-    BENCHMARK_CAPTURE(name, wav, kWav)->Unit(benchmark::kMillisecond);                          \
-    BENCHMARK_CAPTURE(name, flac, kFlac)->Unit(benchmark::kMillisecond);                        \
-    BENCHMARK_CAPTURE(name, ogg, kOgg)->Unit(benchmark::kMillisecond);                          \
+#define VEK_LOAD_BENCHMARKS(name)                                        \
+    BENCHMARK_CAPTURE(name, wav, kWav)->Unit(benchmark::kMillisecond);   \
+    BENCHMARK_CAPTURE(name, flac, kFlac)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(name, ogg, kOgg)->Unit(benchmark::kMillisecond);   \
     BENCHMARK_CAPTURE(name, mp3, kMp3)->Unit(benchmark::kMillisecond)
 VEK_LOAD_BENCHMARKS(LoadSndfile);
 VEK_LOAD_BENCHMARKS(LoadSdlMixer);

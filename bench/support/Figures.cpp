@@ -28,7 +28,7 @@ constexpr const char* kMinTime = "--benchmark_min_time=0.1";
 void MapEveryLargeBlockFreshly() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
 
 struct Medians {
-    double cpu = 0;   // seconds per iteration
+    double cpu = 0;  // seconds per iteration
     double real = 0;
     size_t repetitions = 0;
 };
@@ -57,16 +57,11 @@ bool AtLeast(const Figure& figure) {
 // What the figure's value counts: "x throughput", "MB", ...
 std::string UnitText(const Figure& figure) {
     switch (figure.compare) {
-        case Compare::Throughput:
-            return "x throughput";
-        case Compare::Time:
-            return "x time";
-        case Compare::RealTime:
-            return "x real time";
-        case Compare::CounterRatio:
-            return std::string("x ") + (figure.counter != nullptr ? figure.counter : "");
-        case Compare::AtMost:
-            break;
+        case Compare::Throughput: return "x throughput";
+        case Compare::Time: return "x time";
+        case Compare::RealTime: return "x real time";
+        case Compare::CounterRatio: return std::string("x ") + (figure.counter != nullptr ? figure.counter : "");
+        case Compare::AtMost: break;
     }
     return figure.unit != nullptr ? figure.unit : "";
 }
@@ -89,7 +84,8 @@ std::string CsvField(const std::string& text) {
 // Keeps every repetition of every benchmark and shows only the medians.
 class FigureReporter : public benchmark::ConsoleReporter {
 public:
-    FigureReporter(const Figure* figures, size_t count) : ConsoleReporter(OO_Tabular), figures_(figures, figures + count) {}
+    FigureReporter(const Figure* figures, size_t count)
+        : ConsoleReporter(OO_Tabular), figures_(figures, figures + count) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         std::vector<Run> shown;
@@ -213,7 +209,9 @@ private:
             if (ratio >= 0) std::snprintf(value, sizeof value, "%.3f", ratio);
             std::fprintf(table, "%s,%s,%s,%s,%s\n", CsvField(std::string(BuildName()) + ": " + figure.title).c_str(),
                          value, CsvField(figure.anchorText).c_str(), CsvField(TargetText(figure)).c_str(),
-                         Emulated() ? "not counted" : Met(figure, ratio) ? "yes" : "no");
+                         Emulated()           ? "not counted"
+                         : Met(figure, ratio) ? "yes"
+                                              : "no");
         }
         std::fclose(table);
     }

@@ -9,10 +9,10 @@ namespace vekbench {
 
 // How a figure is set against its anchor.
 enum class Compare {
-    Throughput,  // anchor's time over the figure's: at least the target
-    Time,        // figure's time over the anchor's: at most the target
-    RealTime,    // the audio one iteration makes over its time: at least the target
-    AtMost,      // a counter of the benchmark, in `unit`: at most the target
+    Throughput,    // anchor's time over the figure's: at least the target
+    Time,          // figure's time over the anchor's: at most the target
+    RealTime,      // the audio one iteration makes over its time: at least the target
+    AtMost,        // a counter of the benchmark, in `unit`: at most the target
     CounterRatio,  // a counter of the benchmark over the same counter of the anchor's: at most the target
 };
 
@@ -22,7 +22,7 @@ struct Figure {
     const char* anchor;      // the benchmark that measures its anchor; none for RealTime and AtMost
     const char* anchorText;  // what the anchor is, for the table
     Compare compare;
-    double target;           // 0: a part shown beside the figures, not a figure of the table
+    double target;  // 0: a part shown beside the figures, not a figure of the table
     // RealTime: the seconds of audio one iteration makes, an anchor that no
     // load of the machine moves. AtMost and CounterRatio: the counter and its unit.
     double audioSeconds = 0;

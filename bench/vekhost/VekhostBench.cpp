@@ -170,8 +170,9 @@ void RenderSceneBenchmark(benchmark::State& state, const std::string& text, int3
     std::string error;
     vekhost::Scene scene;
     if (!folder.ready || !host.LoadEngineers(VEK_EXTENSIONS_DIR "/", error) ||
-        !vekhost::ParseScene(text, folder.path + "bench.scene", host.descriptions(),
-                             [](const std::string&) { return true; }, scene, error)) {
+        !vekhost::ParseScene(
+            text, folder.path + "bench.scene", host.descriptions(), [](const std::string&) { return true; }, scene,
+            error)) {
         state.SkipWithError(("cannot set the scene up: " + error).c_str());
         return;
     }
@@ -232,7 +233,8 @@ std::vector<uint8_t> MinuteOfMusic() {
     std::vector<int16_t> samples(2 * 60 * kSecondFrames);
     for (size_t frame = 0; frame < 60 * kSecondFrames; ++frame) {
         const double t = double(frame) / double(kSecondFrames);
-        const double chord = std::sin(2 * M_PI * 220 * t) + std::sin(2 * M_PI * 277.2 * t) + std::sin(2 * M_PI * 329.6 * t);
+        const double chord =
+            std::sin(2 * M_PI * 220 * t) + std::sin(2 * M_PI * 277.2 * t) + std::sin(2 * M_PI * 329.6 * t);
         const double place = 0.5 + 0.5 * std::sin(2 * M_PI * t / 8);
         samples[2 * frame] = int16_t(6000 * chord * place);
         samples[2 * frame + 1] = int16_t(6000 * chord * (1 - place));
@@ -247,13 +249,25 @@ std::vector<uint8_t> MinuteOfMusic() {
 void RenderTenMinuteScene(benchmark::State& state) {
     DemoFolder folder;
     std::string error;
-    const bool musicWritten = folder.ready && vekhost::WriteFileBytes(folder.path + "music.aiff", MinuteOfMusic(), error);
+    const bool musicWritten =
+        folder.ready && vekhost::WriteFileBytes(folder.path + "music.aiff", MinuteOfMusic(), error);
     const std::string scene = folder.path + "ten-minutes.scene";
     std::ofstream(scene, std::ios::binary) << TenMinuteScene();
     const std::string summary = folder.path + "summary.txt", usage = folder.path + "usage.txt";
-    std::vector<std::string> words = {"/usr/bin/time", "-f", "%M %U %S", "-o", usage, VEKHOST_PROGRAM, "render", scene,
-                                      "-o", folder.path + "ten-minutes.wav", "--png", folder.path + "ten-minutes.png",
-                                      "--extensions", VEK_EXTENSIONS_DIR};
+    std::vector<std::string> words = {"/usr/bin/time",
+                                      "-f",
+                                      "%M %U %S",
+                                      "-o",
+                                      usage,
+                                      VEKHOST_PROGRAM,
+                                      "render",
+                                      scene,
+                                      "-o",
+                                      folder.path + "ten-minutes.wav",
+                                      "--png",
+                                      folder.path + "ten-minutes.png",
+                                      "--extensions",
+                                      VEK_EXTENSIONS_DIR};
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -298,8 +312,8 @@ const vekbench::Figure kFigures[] = {
     {"vekhost mixing, 256 decks", "MixDecks/256", nullptr, "real time: one second of output per iteration",
      Compare::RealTime, 60, 1.0},
     {"rendering a 10-minute scene: peak resident memory beyond the cached sounds", "RenderTenMinuteScene/iterations:1",
-     nullptr, "peak resident memory of vekhost render --png, less the bytes of the sounds it caches",
-     Compare::AtMost, 16, 0, "beyond_cached_mb", "MB"},
+     nullptr, "peak resident memory of vekhost render --png, less the bytes of the sounds it caches", Compare::AtMost,
+     16, 0, "beyond_cached_mb", "MB"},
 };
 
 }  // namespace

@@ -37,9 +37,7 @@ void Accept(HWND dialog) {
 
 INT_PTR CALLBACK FileTypeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG:
-            StartUp(dialog, reinterpret_cast<FileTypeListView*>(lParam));
-            return TRUE;
+        case WM_INITDIALOG: StartUp(dialog, reinterpret_cast<FileTypeListView*>(lParam)); return TRUE;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK) {
                 Accept(dialog);
@@ -50,8 +48,7 @@ INT_PTR CALLBACK FileTypeDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
                 return TRUE;
             }
             return FALSE;
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }
 

@@ -72,20 +72,14 @@ bool OnCommand(HWND dialog, WORD id, WORD code) {
 
 INT_PTR CALLBACK PluginsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-        case WM_INITDIALOG:
-            StartUp(dialog);
-            return TRUE;
-        case WM_COMMAND:
-            return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
-        case WM_CLOSE:
-            Close(dialog);
-            return TRUE;
+        case WM_INITDIALOG: StartUp(dialog); return TRUE;
+        case WM_COMMAND: return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+        case WM_CLOSE: Close(dialog); return TRUE;
         case WM_DESTROY:
             // A dialog destroyed with its owner never saw Close: its blocks go now.
             ModulePluginInfoList().FreeAll();
             return FALSE;
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }
 

@@ -12,10 +12,10 @@ constexpr int32_t kConditionMenuNumber = 20001;
 constexpr int32_t kExpressionMenuNumber = 20002;
 
 struct EditTimeDeclaration {
-    const char* objectName;             // the object's name in the editor
-    const char* helpFileName;           // relative to the host's folder
-    const char* const* dependencies;    // files the library needs, ended by null
-    const char* defaultExtensions;      // extension-list text of a new object
+    const char* objectName;           // the object's name in the editor
+    const char* helpFileName;         // relative to the host's folder
+    const char* const* dependencies;  // files the library needs, ended by null
+    const char* defaultExtensions;    // extension-list text of a new object
     MenuLayout actionMenu;
     MenuLayout conditionMenu;
     MenuLayout expressionMenu;

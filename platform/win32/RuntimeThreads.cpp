@@ -252,8 +252,7 @@ int pthread_cond_broadcast(pthread_cond_t* condition) {
 }
 
 int pthread_once(pthread_once_t* once, void (*function)(void)) {
-    return InitOnceExecuteOnce(reinterpret_cast<PINIT_ONCE>(once), RunOnce, reinterpret_cast<PVOID>(function),
-                               nullptr)
+    return InitOnceExecuteOnce(reinterpret_cast<PINIT_ONCE>(once), RunOnce, reinterpret_cast<PVOID>(function), nullptr)
                ? 0
                : EINVAL;
 }

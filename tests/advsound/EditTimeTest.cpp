@@ -215,14 +215,20 @@ private:
 TEST(EditTimeMenus, ActionMenuAsTheEditorShowsIt) {
     RecordingSink sink;
     const std::vector<std::string>& expected = vek::testing::kExpectedActionMenuLines;
-    EXPECT_EQ(RecordingSink::Lines(vek::BuildMenu(*vek::MenuLayoutOf(vek::kActionMenuNumber), vek::kEngineerDeclaration.texts, sink)), expected);
+    EXPECT_EQ(RecordingSink::Lines(
+                  vek::BuildMenu(*vek::MenuLayoutOf(vek::kActionMenuNumber), vek::kEngineerDeclaration.texts, sink)),
+              expected);
 }
 
 TEST(EditTimeMenus, ExpressionAndConditionMenus) {
     RecordingSink sink;
     const std::vector<std::string>& expression = vek::testing::kExpectedExpressionMenuLines;
-    EXPECT_EQ(RecordingSink::Lines(vek::BuildMenu(*vek::MenuLayoutOf(vek::kExpressionMenuNumber), vek::kEngineerDeclaration.texts, sink)), expression);
-    EXPECT_TRUE(RecordingSink::Lines(vek::BuildMenu(*vek::MenuLayoutOf(vek::kConditionMenuNumber), vek::kEngineerDeclaration.texts, sink)).empty());
+    EXPECT_EQ(RecordingSink::Lines(vek::BuildMenu(*vek::MenuLayoutOf(vek::kExpressionMenuNumber),
+                                                  vek::kEngineerDeclaration.texts, sink)),
+              expression);
+    EXPECT_TRUE(RecordingSink::Lines(vek::BuildMenu(*vek::MenuLayoutOf(vek::kConditionMenuNumber),
+                                                    vek::kEngineerDeclaration.texts, sink))
+                    .empty());
     EXPECT_EQ(vek::MenuLayoutOf(19999), nullptr);
     EXPECT_EQ(vek::MenuLayoutOf(20003), nullptr);
 }

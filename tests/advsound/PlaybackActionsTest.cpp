@@ -200,9 +200,9 @@ TEST(AddSoundToCache, AddsUnderTheIdOrReportsTheFileName) {
     stage.run.core.ClearEvents();
     stage.source.refusesFiles = true;
     stage.Add("Miss", "sounds/miss.snd");
-    EXPECT_EQ(stage.run.core.CallStrings(),
-              (std::vector<std::string>{"FindEngineer sounds/miss.snd",
-                                        "ReportError Could not load sound sounds/miss.snd"}));
+    EXPECT_EQ(
+        stage.run.core.CallStrings(),
+        (std::vector<std::string>{"FindEngineer sounds/miss.snd", "ReportError Could not load sound sounds/miss.snd"}));
     EXPECT_EQ(stage.run.core.errorFormats().back(), "Could not load sound %s");
     EXPECT_EQ(stage.run.cache()->Find("miss"), nullptr);
     EXPECT_EQ(stage.run.cache()->head->next, nullptr) << "the cache holds only Hit";
@@ -343,8 +343,8 @@ TEST(RefusingCore, EveryActionAndTheExpressionStayHarmless) {
         {kSetEngineerFiletypes, {".xyz"}, 0},
     };
     ASSERT_EQ(std::size(calls), size_t(kActionCount)) << "every action";
-    const char* const deckCalls[] = {"AttachStream", "SetDeckVolume", "SetDeckPan", "PrepareDeck", "PlayDeck",
-                                     "SetDeckFrequency"};
+    const char* const deckCalls[] = {"AttachStream", "SetDeckVolume", "SetDeckPan",
+                                     "PrepareDeck",  "PlayDeck",      "SetDeckFrequency"};
     for (int32_t version : {vek::hosting::CoreSide::kVersion, -1}) {
         Stage stage;  // "Boom" cached while the core still named an engineer
         stage.run.core.findOverride = nullptr;

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "Fixtures.h"
-#include "testing/MemoryStreams.h"
 #include "advsound/SoundCache.h"
 #include "advsound/SoundStream.h"
 #include "engineer/EngineerFactory.h"
 #include "framework/Module.h"
+#include "testing/MemoryStreams.h"
 #include "testing/TestHeap.h"
 
 extern "C" {
@@ -23,12 +23,12 @@ void VEK_STDCALL EndApp(HostServices* services, void* application);
 
 namespace {
 
-using vek::testing::MemoryEngineer;
-using vek::testing::MemoryStreamBehaviour;
 using vek::DecodedSound;
 using vek::SoundCacheNode;
 using vek::testing::CoreStandIn;
 using vek::testing::HeapWatch;
+using vek::testing::MemoryEngineer;
+using vek::testing::MemoryStreamBehaviour;
 
 std::vector<uint8_t> Pattern(size_t n, uint8_t seed = 1) {
     std::vector<uint8_t> bytes(n);
@@ -73,9 +73,9 @@ TEST(SoundId, ComparesAsciiLettersWithoutCaseAndEverythingElseExactly) {
         bool same;
     };
     const Case cases[] = {
-        {"boom", "BOOM", true},   {"Hit", "hIT", true},   {"", "", true},        {"a1_Z", "A1_z", true},
-        {"abc", "abd", false},    {"ab", "abc", false},   {"abc", "ab", false},  {"[", "{", false},
-        {"@", "`", false},        {"\xC9", "\xE9", false}, {"x y", "X Y", true},
+        {"boom", "BOOM", true}, {"Hit", "hIT", true},    {"", "", true},       {"a1_Z", "A1_z", true},
+        {"abc", "abd", false},  {"ab", "abc", false},    {"abc", "ab", false}, {"[", "{", false},
+        {"@", "`", false},      {"\xC9", "\xE9", false}, {"x y", "X Y", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(vek::SameSoundId(c.a, c.b), c.same) << c.a << " / " << c.b;
@@ -237,7 +237,7 @@ TEST(SoundCacheAdd, ALongSoundIsCapturedWhole) {
 TEST(SoundCacheAdd, AnAnswerLargerThanTheAskCountsAsTheAsk) {
     CaptureBench bench;
     bench.source.behaviour = {Pattern(2000), 1000, 8, 1, 1000000};  // 1,000,000 bytes claimed
-    bench.source.behaviour.overstates = true;  // answers 1000 more than it delivers
+    bench.source.behaviour.overstates = true;                       // answers 1000 more than it delivers
     const HeapWatch heap;
     DecodedSound* sound = bench.cache.Add("liar", "f", &bench.core, nullptr);
     ASSERT_NE(sound, nullptr);
@@ -290,7 +290,8 @@ TEST(SoundCacheAdd, AnAllocationThatFailsLeavesTheCacheAsItWas) {
             ++succeeded;
             head = bench.cache.head;
             EXPECT_EQ(sound->dataSize, c.delivered) << c.name << failing;
-            EXPECT_EQ(std::memcmp(sound->data, bench.source.behaviour.bytes.data(), c.delivered), 0) << c.name << failing;
+            EXPECT_EQ(std::memcmp(sound->data, bench.source.behaviour.bytes.data(), c.delivered), 0)
+                << c.name << failing;
             EXPECT_EQ(heap.Outstanding(), CacheBlocks(bench.cache, 1) - indexBefore) << c.name << failing;
         });
         EXPECT_EQ(failed, c.failed) << c.name;
@@ -322,9 +323,11 @@ TEST(SoundCacheAdd, FailuresLeaveTheCacheAsItWas) {
         {"opens with length 0", [](CaptureBench& b) { b.source.behaviour.lengthMs = 0; }, true},
         {"no read operation", [](CaptureBench& b) { b.source.behaviour.hasRead = false; }, true},
         {"negative channels", [](CaptureBench& b) { b.source.behaviour.channels = -2; }, true},
-        {"length wraps dataSize + 1024", [](CaptureBench& b) {
+        {"length wraps dataSize + 1024",
+         [](CaptureBench& b) {
              b.source.behaviour = {Pattern(100), 1000, 8, 1, -512};  // 2^32 - 512 bytes at 1000 bytes/s
-         }, true},
+         },
+         true},
         {"length beyond 32 bits", [](CaptureBench& b) { b.source.behaviour.lengthMs = 0x7FFFFFFF; }, true},
     };
     for (const Case& c : cases) {
@@ -495,7 +498,7 @@ TEST(SoundCacheAtScale, AHundredThousandIdsKeepEveryRuleOfTheList) {
     CaptureBench bench;
     bench.source.behaviour = {Pattern(8), 8000, 8, 1, 1};  // 1 ms of 8000 Hz, 8-bit mono: 8 bytes
     const HeapWatch heap;
-    std::vector<DecodedSound*> added;          // in the order of adding
+    std::vector<DecodedSound*> added;             // in the order of adding
     std::map<std::string, DecodedSound*> newest;  // by folded ID
     auto add = [&](const std::string& id) {
         DecodedSound* sound = bench.cache.Add(id.c_str(), "f", &bench.core, nullptr);

@@ -20,9 +20,9 @@
 
 namespace {
 
-using vek::testing::MemoryEngineer;
 using vek::DecodedSound;
 using vek::testing::CoreStandIn;
+using vek::testing::MemoryEngineer;
 
 std::vector<uint8_t> StreamPattern(size_t n) {
     std::vector<uint8_t> bytes(n);
@@ -255,7 +255,7 @@ TEST(StreamRelease, AnAllocationThatFailsGivesNoStreamAndLeavesNothing) {
         uint64_t sites;
     };
     const Case cases[] = {
-        {"file stream from disk", [&] { return disk.Make(path); }, 3},  // record, state, read-ahead
+        {"file stream from disk", [&] { return disk.Make(path); }, 3},          // record, state, read-ahead
         {"file stream decoded whole", [&] { return decoding.Make(path); }, 4},  // and the sound with its data
         {"cached stream", [&] { return vek::CreateCachedStream(&bench.object, &bench.core, "c"); }, 2},
     };

@@ -58,8 +58,8 @@ TEST(AdvSoundOptions, SetEngineerFiletypesReregistersThroughOneFreshRecord) {
     ASSERT_TRUE(core.events().empty()) << "no stored extensions";
 
     EXPECT_EQ(RunAction(kSetFiletypes, object, ".it .xm .mod .s3m"), 0);
-    const std::vector<std::string> expected = {"UnregisterEngineer",        "AddEngineerExtension it",
-                                               "AddEngineerExtension xm",   "AddEngineerExtension mod",
+    const std::vector<std::string> expected = {"UnregisterEngineer",       "AddEngineerExtension it",
+                                               "AddEngineerExtension xm",  "AddEngineerExtension mod",
                                                "AddEngineerExtension s3m", "RegisterEngineer"};
     ASSERT_EQ(core.CallStrings(), expected);
     const void* fresh = core.events()[0].record;

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "editlib/PluginCatalog.h"
-#include "tests/editlib/SortedPluginList.h"
-#include "testing/LoadedLibraries.h"
 #include "platform/Platform.h"
+#include "testing/LoadedLibraries.h"
 #include "testing/TestHeap.h"
+#include "tests/editlib/SortedPluginList.h"
 
 namespace fs = std::filesystem;
 using namespace vek::editlib;
@@ -147,8 +147,8 @@ TEST(ListOrder, SortedByTextIgnoringCase) {
     for (const char* text :
          {"Eng - PCM WAVE", "eng - lower", "Eng - Advanced Sound", "Aux - Zero", "! - Bang", "Viz - A"})
         list.AddEntry(text, nullptr);
-    const std::vector<std::string> expected = {"! - Bang",       "Aux - Zero",     "Eng - Advanced Sound",
-                                               "eng - lower",    "Eng - PCM WAVE", "Viz - A"};
+    const std::vector<std::string> expected = {"! - Bang",    "Aux - Zero",     "Eng - Advanced Sound",
+                                               "eng - lower", "Eng - PCM WAVE", "Viz - A"};
     EXPECT_EQ(Texts(list), expected);
     EXPECT_LT(CompareEntryTexts("ABC", "abd"), 0);
     EXPECT_EQ(CompareEntryTexts("Eng - X", "ENG - x"), 0);
@@ -161,9 +161,7 @@ std::string EnvFolder(const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
-std::string LibraryFile(const char* folderVariable, const char* file) {
-    return EnvFolder(folderVariable) + "/" + file;
-}
+std::string LibraryFile(const char* folderVariable, const char* file) { return EnvFolder(folderVariable) + "/" + file; }
 
 std::string Engineer(const char* file) { return LibraryFile("VEK_EXTENSIONS_DIR", file); }
 std::string TestPlugin(const char* name) { return LibraryFile("VEK_TEST_PLUGINS_DIR", name); }

@@ -33,7 +33,6 @@ private:
     char coreLine_[kCoreLineSize] = {};
 };
 
-
 inline SortedPluginList::~SortedPluginList() {
     for (size_t i = 0; i < entries_.Length(); ++i) std::free(entries_[i]);
 }

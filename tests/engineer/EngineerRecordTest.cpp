@@ -54,8 +54,8 @@ TEST(EngineerRecord, CountFromADamagedFileIsClampedToTheSlots) {
         int32_t stored;
         int32_t expected;
     };
-    for (const Case c : {Case{-5, 0}, Case{0, 0}, Case{64, 64}, Case{65, 64}, Case{0x7FFFFFFF, 64},
-                         Case{int32_t(0x80000000), 0}}) {
+    for (const Case c :
+         {Case{-5, 0}, Case{0, 0}, Case{64, 64}, Case{65, 64}, Case{0x7FFFFFFF, 64}, Case{int32_t(0x80000000), 0}}) {
         RecordPtr record(vek::MakeEngineerRecord(SomeFactory, c.stored, list, nullptr));
         EXPECT_EQ(record->extensionCount, c.expected) << c.stored;
     }

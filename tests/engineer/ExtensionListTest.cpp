@@ -118,6 +118,8 @@ TEST(ExtensionSlot, TwelveCharactersAndTheTerminatorOnlyWhereAsked) {
     }
 }
 
-TEST(ExtensionList, NullTextHandsNothing) { EXPECT_EQ(vek::ForEachExtension(nullptr, [](const char*) {}), 0); }
+TEST(ExtensionList, NullTextHandsNothing) {
+    EXPECT_EQ(vek::ForEachExtension(nullptr, [](const char*) {}), 0);
+}
 
 }  // namespace

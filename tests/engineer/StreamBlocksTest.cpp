@@ -32,8 +32,7 @@ TEST(PullWithLoops, TwoLoopsDeliverExactlyThreePasses) {
     EXPECT_EQ(vek::PullWithLoops(stream, buffer.data(), 100, source), 30u);
     EXPECT_EQ(stream.ended, 1);
     EXPECT_EQ(stream.loopsLeft, 0);
-    for (int pass = 0; pass < 3; ++pass)
-        EXPECT_EQ(std::memcmp(buffer.data() + 10 * pass, source.data.data(), 10), 0);
+    for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(std::memcmp(buffer.data() + 10 * pass, source.data.data(), 10), 0);
     EXPECT_EQ(buffer[30], 0xEE) << "nothing written past what was delivered";
 }
 

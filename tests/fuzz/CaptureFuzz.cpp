@@ -10,16 +10,16 @@
 #include "advsound/SoundStream.h"
 #include "framework/RunData.h"
 #include "testing/CoreStandIn.h"
-#include "tests/fuzz/FuzzTarget.h"
 #include "testing/TestHeap.h"
+#include "tests/fuzz/FuzzTarget.h"
 
 namespace {
 
+using vek::SoundCache;
 using vek::fuzz::Bytes;
 using vek::fuzz::InputReader;
 using vek::fuzz::InputWriter;
 using vek::fuzz::Require;
-using vek::SoundCache;
 
 constexpr uint8_t kOpenFails = 0x01;
 constexpr uint8_t kNoRead = 0x02;
@@ -31,7 +31,7 @@ constexpr int kMostPieces = 64;
 // wrote; a read with no input left answers 0 and sets `ended`.
 struct Source {
     InputReader* input;
-    uint64_t counted = 0;   // what the answers say, each taken as at most its ask
+    uint64_t counted = 0;  // what the answers say, each taken as at most its ask
     int32_t sampleRate, bitsPerSample, channels, lengthMs;
     uint8_t flags;
     EngineerRecord record{};
@@ -157,12 +157,12 @@ std::vector<Bytes> Seeds() {
         uint16_t answer;
     };
     const Shape shapes[] = {
-        {44100, 16, 2, 100, 0, 31, 576},           // honest, 17640 bytes
-        {44100, 16, 2, 1234, 0, 380, 576},         // the 1234 ms sound
-        {44100, 16, 2, 12173931, 0, 8, 576},       // claims 2 GB, delivers a few blocks
-        {44100, 8, 1, 4000000, 0, 8, 500},         // byte rate 1 upstream: 176 MB claimed
-        {22050, 16, 1, 50, 0, 4, 0x8000 | 576},    // answers more than asked
-        {8000, 4, 1, 50, 0, 1, 576},               // under a byte per sample
+        {44100, 16, 2, 100, 0, 31, 576},         // honest, 17640 bytes
+        {44100, 16, 2, 1234, 0, 380, 576},       // the 1234 ms sound
+        {44100, 16, 2, 12173931, 0, 8, 576},     // claims 2 GB, delivers a few blocks
+        {44100, 8, 1, 4000000, 0, 8, 500},       // byte rate 1 upstream: 176 MB claimed
+        {22050, 16, 1, 50, 0, 4, 0x8000 | 576},  // answers more than asked
+        {8000, 4, 1, 50, 0, 1, 576},             // under a byte per sample
         {44100, 16, 2, 100, kOpenFails, 0, 0},
         {44100, 16, 2, 100, kNoRead, 0, 0},
         {44100, 16, 2, -1, 0, 1, 576},

@@ -22,9 +22,9 @@
 
 #include "advsound/DecodedSound.h"
 #include "testing/ScratchFolder.h"
-#include "tests/fuzz/FuzzTarget.h"
 #include "testing/TestHeap.h"
 #include "testing/WaveFiles.h"
+#include "tests/fuzz/FuzzTarget.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ Decoded CheckDecode(const std::string& path) {
         Require(sound.bitsPerSample == 16, "16-bit samples");
         Require(sound.channels > 0 && sound.dataSize % (uint32_t(sound.channels) * 2) == 0, "whole frames");
         Require(int64_t(sound.bytesPerSecond) == int64_t(sound.sampleRate) * sound.channels * 2, "bytes per second");
-        Require(sound.dataSize == 0 || vek::testing::HeapBlockSize(sound.data) == sound.dataSize, "data holds dataSize");
+        Require(sound.dataSize == 0 || vek::testing::HeapBlockSize(sound.data) == sound.dataSize,
+                "data holds dataSize");
         decoded.loaded = true;
         decoded.sampleRate = sound.sampleRate;
         decoded.channels = sound.channels;

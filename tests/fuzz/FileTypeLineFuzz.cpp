@@ -13,12 +13,12 @@
 
 namespace {
 
+using vek::editlib::kFileTypeEntryChars;
+using vek::editlib::kFileTypeLineSize;
 using vek::fuzz::Bytes;
 using vek::fuzz::InputReader;
 using vek::fuzz::InputWriter;
 using vek::fuzz::Require;
-using vek::editlib::kFileTypeEntryChars;
-using vek::editlib::kFileTypeLineSize;
 
 constexpr size_t kFieldSize = kFileTypeEntryChars + 1;
 constexpr uint8_t kNegativeCapacity = 0x80;
@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t capacityByte = in.Byte();
     const uint32_t nullEntries = in.U32();  // bit i: entry i is null
     const uint16_t joinSize = in.U16() % (kFileTypeLineSize + 64);
-    const int32_t capacity = (capacityByte & kNegativeCapacity) ? -int32_t(capacityByte & 0x7F)
-                                                                : int32_t(capacityByte % (kMostEntries + 1));
+    const int32_t capacity =
+        (capacityByte & kNegativeCapacity) ? -int32_t(capacityByte & 0x7F) : int32_t(capacityByte % (kMostEntries + 1));
 
     // Each field on its own block, so that a write past its 13 bytes is seen.
     std::vector<std::unique_ptr<char[]>> fields;
@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::unique_ptr<char[]> joined(new char[joinSize == 0 ? 1 : joinSize]);
     vek::editlib::JoinFileTypes(view, joinSize == 0 ? nullptr : joined.get(), joinSize);
-    if (joinSize != 0) Require(strnlen(joined.get(), joinSize) < joinSize, "the joined line is terminated in its buffer");
+    if (joinSize != 0)
+        Require(strnlen(joined.get(), joinSize) < joinSize, "the joined line is terminated in its buffer");
 
     std::vector<Bytes> before;
     for (const auto& field : fields) before.emplace_back(field.get(), field.get() + kFieldSize);
@@ -78,9 +79,9 @@ std::vector<Bytes> Seeds() {
         const char* line;
     };
     const Case cases[] = {
-        {2, 64, "wav, aiff"}, {0, 64, "wav,,aiff"},  {0, 64, "wav, ,aiff"}, {0, 64, "wav,"},
-        {0, 64, ""},          {0, 64, "  wav,  aiff"}, {0, 64, "wav ,aiff"}, {0, 64, "abcdefghijklmno"},
-        {0, 1, "wav"},        {70, 64, "a,b,c"},     {-1, 0x83, "x,y"},      {3, 3, "one,two,three,four"},
+        {2, 64, "wav, aiff"}, {0, 64, "wav,,aiff"},    {0, 64, "wav, ,aiff"}, {0, 64, "wav,"},
+        {0, 64, ""},          {0, 64, "  wav,  aiff"}, {0, 64, "wav ,aiff"},  {0, 64, "abcdefghijklmno"},
+        {0, 1, "wav"},        {70, 64, "a,b,c"},       {-1, 0x83, "x,y"},     {3, 3, "one,two,three,four"},
     };
     std::vector<Bytes> seeds;
     for (const Case& c : cases) {
@@ -91,7 +92,8 @@ std::vector<Bytes> Seeds() {
     }
     std::string seventy;
     for (int i = 0; i < 70; ++i) seventy += "p" + std::to_string(i) + ",";
-    seeds.push_back(InputWriter().I32(0).Byte(64).U32(0).U16(1024).Text(std::string(64 * kFieldSize, '\1')).Text(seventy).Done());
+    seeds.push_back(
+        InputWriter().I32(0).Byte(64).U32(0).U16(1024).Text(std::string(64 * kFieldSize, '\1')).Text(seventy).Done());
     return seeds;
 }
 

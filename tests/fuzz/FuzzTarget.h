@@ -63,12 +63,21 @@ private:
 // Writes little-endian numbers for seeds, in the order InputReader reads them.
 class InputWriter {
 public:
-    InputWriter& Byte(uint8_t v) { bytes_.push_back(v); return *this; }
+    InputWriter& Byte(uint8_t v) {
+        bytes_.push_back(v);
+        return *this;
+    }
     InputWriter& U16(uint16_t v) { return Byte(uint8_t(v)).Byte(uint8_t(v >> 8)); }
     InputWriter& U32(uint32_t v) { return U16(uint16_t(v)).U16(uint16_t(v >> 16)); }
     InputWriter& I32(int32_t v) { return U32(uint32_t(v)); }
-    InputWriter& Append(const Bytes& more) { bytes_.insert(bytes_.end(), more.begin(), more.end()); return *this; }
-    InputWriter& Text(const std::string& text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); return *this; }
+    InputWriter& Append(const Bytes& more) {
+        bytes_.insert(bytes_.end(), more.begin(), more.end());
+        return *this;
+    }
+    InputWriter& Text(const std::string& text) {
+        bytes_.insert(bytes_.end(), text.begin(), text.end());
+        return *this;
+    }
     Bytes Done() const { return bytes_; }
 
 private:

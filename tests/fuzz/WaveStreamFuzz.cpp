@@ -5,16 +5,16 @@
 #include <string>
 
 #include "testing/ScratchFolder.h"
-#include "tests/fuzz/FuzzTarget.h"
 #include "testing/TestHeap.h"
 #include "testing/WaveFiles.h"
+#include "tests/fuzz/FuzzTarget.h"
 
 namespace {
 
 using vek::fuzz::Bytes;
+using vek::fuzz::GuardedRead;
 using vek::fuzz::InputReader;
 using vek::fuzz::InputWriter;
-using vek::fuzz::GuardedRead;
 using vek::fuzz::Require;
 
 enum Op : uint8_t { kRead, kSeek, kReopen, kReadToEnd, kOpCount };

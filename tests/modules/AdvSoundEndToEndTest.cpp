@@ -19,11 +19,11 @@
 #include "engineer/EngineerRecord.h"
 #include "engineer/StreamRecord.h"
 #include "framework/Ace.h"
-#include "platform/Platform.h"
 #include "framework/CoreContract.h"
-#include "testing/CoreStandIn.h"
 #include "hosting/EngineerLibrary.h"
+#include "platform/Platform.h"
 #include "testing/BuiltLibraries.h"
+#include "testing/CoreStandIn.h"
 #include "testing/HostStandIn.h"
 #include "testing/LibsndfileFiles.h"
 #include "testing/PcmBytes.h"
@@ -125,7 +125,7 @@ protected:
     int32_t LastDeck(const std::string& soundId) {
         host.QueueText(soundId);
         return reinterpret_cast<vek::ExpressionWrapperFn>(expressions[0])(reinterpret_cast<RunData*>(advObject.data()),
-                                                                        1);
+                                                                          1);
     }
 
     // Declared first: the libraries stay loaded until the core has released
@@ -156,9 +156,9 @@ TEST_F(TwoEngineers, AiffCapturedThroughLibsndfilePlaysWithEverySetting) {
     core.freeDecks = {6};
     core.ClearEvents();
     Action(kPlayVolumePanLoopedFrequency, {"DRUM"}, {800, -250, 2, 1500});
-    const std::vector<std::string> expected = {"GetVersion",          "AllocateDeck",  "AttachStream 6",
-                                               "SetDeckVolume 6 0.8", "SetDeckPan 6 -0.25", "PrepareDeck 6",
-                                               "SetDeckFrequency 6 1.5", "PlayDeck 6 2"};
+    const std::vector<std::string> expected = {
+        "GetVersion",         "AllocateDeck",  "AttachStream 6",         "SetDeckVolume 6 0.8",
+        "SetDeckPan 6 -0.25", "PrepareDeck 6", "SetDeckFrequency 6 1.5", "PlayDeck 6 2"};
     EXPECT_EQ(core.CallStrings(), expected);
     EXPECT_EQ(LastDeck("Drum"), 6);
 

@@ -61,8 +61,8 @@ TEST(CodecDecode, EveryFixturePlaysAsItsReferenceDecode) {
             } else {
                 EXPECT_GE(snr, kLossyFloorDb);
             }
-            std::printf("  %-22s caching %-3s  %7zu samples  SNR %s\n", f.name, caching ? "on" : "off",
-                        decoded.size(), decoded == reference ? "identical" : (std::to_string(snr) + " dB").c_str());
+            std::printf("  %-22s caching %-3s  %7zu samples  SNR %s\n", f.name, caching ? "on" : "off", decoded.size(),
+                        decoded == reference ? "identical" : (std::to_string(snr) + " dB").c_str());
         }
     }
 }

@@ -30,9 +30,7 @@ std::vector<uint8_t> PullOpened(StreamRecord* stream) {
 
 }  // namespace
 
-std::string LibraryPath(const char* file) {
-    return vek::testing::BuiltEngineerPath(file);
-}
+std::string LibraryPath(const char* file) { return vek::testing::BuiltEngineerPath(file); }
 
 std::vector<uint8_t> MakeRunObject(vek::hosting::EngineerLibrary& library, vek::testing::HostStandIn& host,
                                    const std::vector<std::string>& extensions, bool cacheAtStartup) {

@@ -9,8 +9,8 @@
 
 #include "engineer/EngineerRecord.h"
 #include "engineer/StreamRecord.h"
-#include "testing/CoreStandIn.h"
 #include "hosting/EngineerLibrary.h"
+#include "testing/CoreStandIn.h"
 #include "testing/HostStandIn.h"
 
 namespace moduletest {

@@ -51,8 +51,8 @@ TEST_P(EngineerLibraries, LoadByFileNameWithEveryExport) {
     EngineerLibrary library(PathOf(GetParam().file));
     ASSERT_TRUE(library.loaded()) << PathOf(GetParam().file);
     EXPECT_TRUE(library.complete());
-    for (const char* name : {"EditProp", "GetTextFont", "UnloadObject",
-                             "GetParameterString", "PauseRunObject", "EditDebugItem"})
+    for (const char* name :
+         {"EditProp", "GetTextFont", "UnloadObject", "GetParameterString", "PauseRunObject", "EditDebugItem"})
         EXPECT_NE(library.Find(name), nullptr) << name;
 }
 
@@ -62,8 +62,8 @@ TEST_P(EngineerLibraries, GrabInfosFillsAPluginInfoBlock) {
     ASSERT_TRUE(library.complete());
     PluginInfo info;
     std::memset(&info, 0, sizeof info);
-    EXPECT_EQ(library.exports().VekGrabInfos(&info.identifier, info.name, info.author, info.copyright,
-                                             info.description, info.url, &info.version, &info.type),
+    EXPECT_EQ(library.exports().VekGrabInfos(&info.identifier, info.name, info.author, info.copyright, info.description,
+                                             info.url, &info.version, &info.type),
               0);
     EXPECT_EQ(info.identifier, e.identifier);
     EXPECT_STREQ(info.name, e.name);

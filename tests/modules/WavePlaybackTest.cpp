@@ -21,8 +21,8 @@
 
 namespace {
 
-using vek::testing::CoreStandIn;
 using vek::hosting::EngineerLibrary;
+using vek::testing::CoreStandIn;
 using ActionRoutine = int16_t(VEK_STDCALL*)(void* object, vek::HostValue param1, vek::HostValue param2);
 
 constexpr int kSetFiletypes = 0;
@@ -67,8 +67,8 @@ Played Play(EngineerRecord* engineer, const std::string& path, int32_t piece) {
 
 // A run object made through the exports from stored data that lists "wav",
 // as the host makes it at the start of a frame.
-void CreateStoredObject(const vek::hosting::EngineerExports& x, vek::testing::HostStandIn& host,
-                        uint8_t cacheAtStartup, std::vector<uint8_t>& object) {
+void CreateStoredObject(const vek::hosting::EngineerExports& x, vek::testing::HostStandIn& host, uint8_t cacheAtStartup,
+                        std::vector<uint8_t>& object) {
     EditData edit{};
     std::strcpy(edit.extensions[0], "wav");
     edit.extensionCount = 1;
@@ -94,7 +94,7 @@ TEST(WavePlayback, TheLoadedEngineerPlaysAGeneratedFileInBothModes) {
     core.Adopt(object.data(), object.size());
 
     vek::testing::ScratchFolder folder;
-    vek::testing::WaveHeaderFields header;  // 44.1 kHz, 16-bit stereo
+    vek::testing::WaveHeaderFields header;                                           // 44.1 kHz, 16-bit stereo
     const std::vector<uint8_t> samples = vek::testing::SampleBytes(3 * 176400 / 2);  // 1.5 s
     const std::string path = folder.Write("generated.wav", vek::testing::WaveBytes(header, samples));
     ASSERT_FALSE(path.empty());

@@ -65,8 +65,7 @@ TEST(WorldSounds, PlayAsAnotherDecoderDecodesThem) {
             ASSERT_EQ(format.bitsPerSample, 16);
             ASSERT_GT(format.channels, 0);
             const std::vector<int16_t> decoded = vek::testing::SamplesOfBytes(pcm);
-            EXPECT_EQ(decoded.size() / size_t(format.channels), reference.size() / size_t(format.channels))
-                << "frames";
+            EXPECT_EQ(decoded.size() / size_t(format.channels), reference.size() / size_t(format.channels)) << "frames";
             if (s.kind == "lossless") {
                 EXPECT_TRUE(decoded == reference) << "not byte for byte";
             } else {

@@ -16,10 +16,12 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Platform, FindFilesMatchesTheWildcardWithoutRegardToCase) {
-    const fs::path folder = fs::temp_directory_path() / ("vek-find-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("vek-find-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::remove_all(folder);
     fs::create_directories(folder / "VekDir.mfx");
-    for (const char* name : {"VekOne.mfx", "vektwo.MFX", "Other.mfx", "VekThree.dll"}) std::ofstream(folder / name) << "x";
+    for (const char* name : {"VekOne.mfx", "vektwo.MFX", "Other.mfx", "VekThree.dll"})
+        std::ofstream(folder / name) << "x";
 #if !defined(_WIN32)
     // Only files are found: a FIFO would keep the loader waiting, and a link
     // to a file is that file.

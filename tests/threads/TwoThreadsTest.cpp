@@ -49,12 +49,11 @@ struct SoundFile {
 SoundFile WriteWave(const vek::testing::ScratchFolder& folder, const std::string& name, int channels, uint32_t rate,
                     uint32_t ms, uint32_t seed) {
     const std::vector<uint8_t> samples = vek::testing::SampleBytes(size_t(rate / 1000 * ms) * channels * 2, seed);
-    return {folder.Write(name, vek::testing::WaveBytes(vek::testing::PcmHeader(channels, rate, 16), samples)),
-            samples};
+    return {folder.Write(name, vek::testing::WaveBytes(vek::testing::PcmHeader(channels, rate, 16), samples)), samples};
 }
 
-SoundFile WriteAiff(const vek::testing::ScratchFolder& folder, const std::string& name, int channels, int rate,
-                    int ms, uint32_t seed) {
+SoundFile WriteAiff(const vek::testing::ScratchFolder& folder, const std::string& name, int channels, int rate, int ms,
+                    uint32_t seed) {
     const std::vector<uint8_t> bytes = vek::testing::SampleBytes(size_t(rate / 1000 * ms) * channels * 2, seed);
     std::vector<int16_t> samples(bytes.size() / 2);
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8));
@@ -94,8 +93,8 @@ struct Expected {
 
 // What the host did, counted.
 struct Tally {
-    int cachedPlays = 0, unknownPlays = 0, filePlays = 0, lastDeckReads = 0, adds = 0, failedAdds = 0,
-        switches = 0, fileTypeChanges = 0, stops = 0;
+    int cachedPlays = 0, unknownPlays = 0, filePlays = 0, lastDeckReads = 0, adds = 0, failedAdds = 0, switches = 0,
+        fileTypeChanges = 0, stops = 0;
 };
 
 class TwoThreads : public ::testing::TestWithParam<Schedule> {
@@ -139,8 +138,8 @@ public:
 
     int32_t LastDeck(const std::string& soundId) {
         host.QueueText(soundId);
-        const int32_t deck =
-            reinterpret_cast<vek::ExpressionWrapperFn>(expressions[kSoundIdLastDeck])(reinterpret_cast<RunData*>(object.data()), 1);
+        const int32_t deck = reinterpret_cast<vek::ExpressionWrapperFn>(expressions[kSoundIdLastDeck])(
+            reinterpret_cast<RunData*>(object.data()), 1);
         host.ClearParameters();
         return deck;
     }
@@ -172,13 +171,20 @@ public:
     void Act(int steps) {
         for (int step = 0; step < steps; ++step) {
             const int roll = Draw(100);
-            if (roll < 40) PlayCached();
-            else if (roll < 55) ReadLastDeck();
-            else if (roll < 68) PlayFileOnTheCore();
-            else if (roll < 78) SwitchCaching();
-            else if (roll < 83) ChangeFileTypes();
-            else if (roll < 93) AddSound();
-            else StopADeck();
+            if (roll < 40)
+                PlayCached();
+            else if (roll < 55)
+                ReadLastDeck();
+            else if (roll < 68)
+                PlayFileOnTheCore();
+            else if (roll < 78)
+                SwitchCaching();
+            else if (roll < 83)
+                ChangeFileTypes();
+            else if (roll < 93)
+                AddSound();
+            else
+                StopADeck();
         }
     }
 
@@ -225,16 +231,23 @@ private:
     // An ID as a game's author may write it: in any letter case.
     std::string Spelled(const std::string& id) {
         std::string out = id;
-        if (Draw(2) == 0) for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (Draw(2) == 0)
+            for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
         return out;
     }
 
     void PlayCached() {
         const bool known = unknown_.empty() || Draw(8) != 0;
-        const std::string id = known ? ids_[size_t(Draw(int(ids_.size())))] : unknown_[size_t(Draw(int(unknown_.size())))];
-        static constexpr int kForms[] = {kPlaySound, kPlaySoundLooped, kPlaySoundVolumePan,
-                                         kPlaySoundVolumePanLooped, kPlaySoundFrequency, kPlaySoundLoopedFrequency,
-                                         kPlaySoundVolumePanFrequency, kPlaySoundVolumePanLoopedFrequency};
+        const std::string id =
+            known ? ids_[size_t(Draw(int(ids_.size())))] : unknown_[size_t(Draw(int(unknown_.size())))];
+        static constexpr int kForms[] = {kPlaySound,
+                                         kPlaySoundLooped,
+                                         kPlaySoundVolumePan,
+                                         kPlaySoundVolumePanLooped,
+                                         kPlaySoundFrequency,
+                                         kPlaySoundLoopedFrequency,
+                                         kPlaySoundVolumePanFrequency,
+                                         kPlaySoundVolumePanLoopedFrequency};
         const int form = kForms[Draw(8)];
         const bool volumePan = form == kPlaySoundVolumePan || form == kPlaySoundVolumePanLooped ||
                                form == kPlaySoundVolumePanFrequency || form == kPlaySoundVolumePanLoopedFrequency;
@@ -269,7 +282,8 @@ private:
     void ReadLastDeck() {
         ++tally.lastDeckReads;
         const bool known = unknown_.empty() || Draw(4) != 0;
-        const std::string id = known ? ids_[size_t(Draw(int(ids_.size())))] : unknown_[size_t(Draw(int(unknown_.size())))];
+        const std::string id =
+            known ? ids_[size_t(Draw(int(ids_.size())))] : unknown_[size_t(Draw(int(unknown_.size())))];
         const int32_t deck = s_.LastDeck(Spelled(id));
         const std::set<int32_t>& decks = decksOf_[Lower(id)];
         const bool fits = decks.empty() ? deck == -1 : decks.count(deck) != 0;
@@ -308,8 +322,8 @@ private:
 
     TwoThreads& s_;
     std::mt19937 random_;
-    std::vector<std::string> ids_;      // added, as written when added
-    std::vector<std::string> unknown_;  // never added (their add failed)
+    std::vector<std::string> ids_;                               // added, as written when added
+    std::vector<std::string> unknown_;                           // never added (their add failed)
     std::map<std::string, const std::vector<uint8_t>*> cached_;  // by lower-case ID: the newest sound
     std::map<std::string, std::set<int32_t>> decksOf_;           // by lower-case ID: every deck that played it
 };
@@ -325,8 +339,8 @@ std::string Verdict(const Expected& want, const FinishedPlay& got) {
     if (!got.opened) return "the stream did not open";
     if (got.stalled) return "the stream stalled after " + std::to_string(got.pcm.size()) + " bytes";
     if (got.stopped) {
-        const bool prefix = got.pcm.size() <= want.bytes.size() &&
-                            std::equal(got.pcm.begin(), got.pcm.end(), want.bytes.begin());
+        const bool prefix =
+            got.pcm.size() <= want.bytes.size() && std::equal(got.pcm.begin(), got.pcm.end(), want.bytes.begin());
         return prefix ? "" : "a stopped play delivered bytes that are not the sound's";
     }
     if (!got.ended) return "the stream did not end";
@@ -367,10 +381,11 @@ TEST_P(TwoThreads, EveryStreamDeliversItsSoundWhileTheHostActs) {
     EXPECT_GT(t.filePlays, run.steps / 20);
     EXPECT_GT(t.failedAdds, 0);
     EXPECT_GT(t.fileTypeChanges, 0);
-    std::printf("%s: %d cached plays, %d plays of IDs never added, %d file plays, %d last-deck reads, %d sounds added "
-                "and %d refused, %d caching switches, %d file-type changes, %d stops; %llu reads on the core's thread\n",
-                run.name, t.cachedPlays, t.unknownPlays, t.filePlays, t.lastDeckReads, t.adds, t.failedAdds,
-                t.switches, t.fileTypeChanges, t.stops, static_cast<unsigned long long>(core.Reads()));
+    std::printf(
+        "%s: %d cached plays, %d plays of IDs never added, %d file plays, %d last-deck reads, %d sounds added "
+        "and %d refused, %d caching switches, %d file-type changes, %d stops; %llu reads on the core's thread\n",
+        run.name, t.cachedPlays, t.unknownPlays, t.filePlays, t.lastDeckReads, t.adds, t.failedAdds, t.switches,
+        t.fileTypeChanges, t.stops, static_cast<unsigned long long>(core.Reads()));
 }
 
 // Two runs: one starts with caching off (the core's file plays read from

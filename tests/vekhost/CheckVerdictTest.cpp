@@ -73,9 +73,9 @@ TEST(CheckVerdict, PredictsWhatTheCacheKeeps) {
         const char* what;
         std::string file;
         std::vector<uint8_t> bytes;
-        const char* engineer;   // the one the render's core names for the file
-        std::string verdict;    // that engineer's, in full
-        int status;             // check's
+        const char* engineer;  // the one the render's core names for the file
+        std::string verdict;   // that engineer's, in full
+        int status;            // check's
     };
     const std::vector<Case> cases = {
         {"the 44-byte header", "header.wav", WaveFileBytes({22050, 16, 1, {}}), "PCM WAVE",
@@ -145,8 +145,9 @@ TEST(CheckVerdict, EndsEachFileWithWhatTheGameDoesOrWhatToChange) {
     ScratchFolder folder;
     const std::vector<uint8_t> wave = WaveFileBytes({22050, 16, 1, std::vector<uint8_t>(4410, 0x20)});
     const std::string fileTypes = " (the engineer's file-type dialog, or \"Set Engineer Filetypes\")";
-    const std::string masked = "cache it with Advanced Sound's \"Add Sound to Cache (masked extension)\" and the mask "
-                               "\"aiff\"";
+    const std::string masked =
+        "cache it with Advanced Sound's \"Add Sound to Cache (masked extension)\" and the mask "
+        "\"aiff\"";
     struct Case {
         const char* what;
         std::string file;
@@ -248,8 +249,9 @@ TEST(CheckVerdict, ANameThatDidNotArriveWholeIsNotHandedToTheEngineers) {
         std::fclose(err);
         text = Unwrapped(text);
         EXPECT_EQ(status, c.status) << text;
-        const std::string named = lost + ": this name cannot be passed to the engineers in this system's code page; "
-                                         "rename the file\n";
+        const std::string named = lost +
+                                  ": this name cannot be passed to the engineers in this system's code page; "
+                                  "rename the file\n";
         EXPECT_EQ(text.find(named) != std::string::npos, c.lostIsNamed) << text;
         EXPECT_EQ(text.find(lost + "\n  ") == std::string::npos, c.lostIsNamed) << "the engineers not asked: " << text;
         EXPECT_NE(text.find(good + "\n  Advanced Sound  plays"), std::string::npos) << text;

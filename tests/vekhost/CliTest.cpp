@@ -121,7 +121,7 @@ TEST_F(Cli, ARenderWritesA16BitStereoWaveFileAndAPicture) {
     EXPECT_EQ(std::memcmp(bytes.data(), "RIFF", 4), 0);
     EXPECT_EQ(std::memcmp(bytes.data() + 8, "WAVEfmt ", 8), 0);
     EXPECT_EQ(Le32(bytes, 16), 16u);
-    EXPECT_EQ(Le32(bytes, 20), 1u | 2u << 16);   // PCM, two channels
+    EXPECT_EQ(Le32(bytes, 20), 1u | 2u << 16);  // PCM, two channels
     EXPECT_EQ(Le32(bytes, 24), 44100u);
     EXPECT_EQ(Le32(bytes, 28), 44100u * 4);
     EXPECT_EQ(Le32(bytes, 32), 4u | 16u << 16);  // block of 4 bytes, 16 bits
@@ -157,10 +157,14 @@ TEST_F(Cli, InfoShowsForeignTextsCutInsideTheirFields) {
 }
 
 TEST_F(Cli, UsageErrorsAreNotRenders) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"render"}, {"render", "a.scene"}, {"render", "a.scene", "-o"},
-          {"render", "a.scene", "-o", "x.wav", "--decks", "0"}, {"render", "a.scene", "b.scene", "-o", "x.wav"},
-          {"check"}, {"check", "--loud"}, {"play"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"render"},
+                                                 {"render", "a.scene"},
+                                                 {"render", "a.scene", "-o"},
+                                                 {"render", "a.scene", "-o", "x.wav", "--decks", "0"},
+                                                 {"render", "a.scene", "b.scene", "-o", "x.wav"},
+                                                 {"check"},
+                                                 {"check", "--loud"},
+                                                 {"play"}}) {
         const CommandResult result = RunCommand(args);
         EXPECT_EQ(result.status, vekhost::kExitUsage) << args[0] << " " << args.size();
         EXPECT_NE(result.err.find("usage: vekhost"), std::string::npos);
@@ -252,7 +256,7 @@ TEST(DefaultExtensions, IsTheFolderExtensionsBesideTheExecutable) {
         {"C:\\Games\\Vek\\vekhost.exe", '\\', "C:\\Games\\Vek\\Extensions\\"},
         {"C:/Games\\Vek/vekhost.exe", '\\', "C:\\Games\\Vek\\Extensions\\"},  // one style in what is built
         {"/home/a\\b/vekhost", '/', "/home/a\\b/Extensions/"},                // a POSIX name may hold a backslash
-        {"vekhost", '/', "Extensions/"},                                        // no folder known: the current one
+        {"vekhost", '/', "Extensions/"},                                      // no folder known: the current one
         {"", '\\', "Extensions\\"},
     };
     for (const Case& c : cases)
@@ -373,12 +377,14 @@ protected:
     void SetUp() override {
         WriteBytes(folder_ / "beep.wav", vekhost::WaveFileBytes({22050, 16, 1, std::vector<uint8_t>(4410, 0x10)}));
         scene_ = folder_ / "play.scene";
-        WriteText(scene_, "0 \"Advanced Sound\" \"Add Sound to Cache\" beep.wav beep\n"
-                          "0 \"Advanced Sound\" \"Play Sound Looped (simple)\" beep 3\n"
-                          "150 \"Advanced Sound\" \"Play Sound (w/ vol & pan)\" beep 700 -400\n");
+        WriteText(scene_,
+                  "0 \"Advanced Sound\" \"Add Sound to Cache\" beep.wav beep\n"
+                  "0 \"Advanced Sound\" \"Play Sound Looped (simple)\" beep 3\n"
+                  "150 \"Advanced Sound\" \"Play Sound (w/ vol & pan)\" beep 700 -400\n");
     }
     void TearDown() override {
-        for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"}) SetEnvironment(name, "");
+        for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"})
+            SetEnvironment(name, "");
     }
 
     ScratchFolder folder_;
@@ -416,9 +422,9 @@ TEST_F(Play, TheDeviceHearsExactlyWhatRenderWrites) {
     ASSERT_GE(device.size(), paused + sound.size());
     EXPECT_TRUE(std::equal(sound.begin(), sound.end(), device.begin() + std::ptrdiff_t(paused)))
         << "the render's samples, in order";
-    EXPECT_TRUE(std::all_of(device.begin() + std::ptrdiff_t(paused + sound.size()), device.end(),
-                            [](uint8_t b) { return b == 0; }))
-        << "then only silence";
+    EXPECT_TRUE(std::all_of(device.begin() + std::ptrdiff_t(paused + sound.size()), device.end(), [](uint8_t b) {
+        return b == 0;
+    })) << "then only silence";
 }
 
 TEST_F(Play, WithoutAnAudioDeviceItSaysSoAndPlaysNothing) {
@@ -437,9 +443,10 @@ TEST_F(Play, ABuildWithoutSdlSaysItCannotPlayLive) {
 #endif
 
 TEST_F(Play, TakesOnlyItsOwnOptions) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"play"}, {"play", scene_, "-o", "x.wav"}, {"play", scene_, "--device"},
-          {"render", scene_, "-o", "x.wav", "--device", "card"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"play"},
+                                                 {"play", scene_, "-o", "x.wav"},
+                                                 {"play", scene_, "--device"},
+                                                 {"render", scene_, "-o", "x.wav", "--device", "card"}}) {
         EXPECT_EQ(RunCommand(args).status, vekhost::kExitUsage) << args.size();
     }
 }

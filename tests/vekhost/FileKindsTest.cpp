@@ -38,8 +38,9 @@ protected:
     void SetUp() override {
         WriteBytes(folder_ / "beep.wav", vekhost::WaveFileBytes({22050, 16, 1, std::vector<uint8_t>(4410, 0x10)}));
         scene_ = folder_ / "beep.scene";
-        WriteText(scene_, "0 \"Advanced Sound\" \"Add Sound to Cache\" beep.wav beep\n"
-                          "0 \"Advanced Sound\" \"Play Sound (simple)\" beep\n");
+        WriteText(scene_,
+                  "0 \"Advanced Sound\" \"Add Sound to Cache\" beep.wav beep\n"
+                  "0 \"Advanced Sound\" \"Play Sound (simple)\" beep\n");
     }
 
     CommandResult Render(const std::string& wave, const std::string& png = "") {
@@ -133,9 +134,9 @@ TEST_F(FileKinds, AFolderIsNoInput) {
     const CommandResult check = RunCommand({"check", folder_ / "folder.wav", "--extensions", EngineersFolder()});
     EXPECT_EQ(check.status, vekhost::kExitFailure);
     EXPECT_NE(check.out.find(folder_ / "folder.wav" + ": holds no sound file\n"), std::string::npos) << check.out;
-    ExpectRefused(RunCommand({"render", folder_ / "folder.scene", "-o", folder_ / "o.wav", "--extensions",
-                              EngineersFolder()}),
-                  "cannot read scene " + (folder_ / "folder.scene") + ": a folder, not a regular file");
+    ExpectRefused(
+        RunCommand({"render", folder_ / "folder.scene", "-o", folder_ / "o.wav", "--extensions", EngineersFolder()}),
+        "cannot read scene " + (folder_ / "folder.scene") + ": a folder, not a regular file");
     WriteText(scene_, "0 \"Advanced Sound\" \"Add Sound to Cache\" folder.wav f\n");
     ExpectRefused(Render(folder_ / "o.wav"), ":1: cannot read sound file \"folder.wav\" (looked for \"" +
                                                  (folder_ / "folder.wav") + "\"): a folder, not a regular file");
@@ -281,17 +282,16 @@ TEST_F(FileKinds, AFifoIsNoInputAndIsNeverOpened) {
 
     const CommandResult check = RunWithDeadline({"check", fifo, "--extensions", EngineersFolder()}, fifos);
     EXPECT_EQ(check.status, vekhost::kExitFailure);
-    EXPECT_NE(check.out.find(fifo + ": a FIFO, not a regular file\n"), std::string::npos)
-        << check.out;
+    EXPECT_NE(check.out.find(fifo + ": a FIFO, not a regular file\n"), std::string::npos) << check.out;
     EXPECT_EQ(check.out.find("PCM WAVE"), std::string::npos) << "no engineer was asked";
 
-    ExpectRefused(RunWithDeadline({"render", fifoScene, "-o", folder_ / "o.wav", "--extensions", EngineersFolder()},
-                                  fifos),
-                  "cannot read scene " + fifoScene + ": a FIFO, not a regular file");
+    ExpectRefused(
+        RunWithDeadline({"render", fifoScene, "-o", folder_ / "o.wav", "--extensions", EngineersFolder()}, fifos),
+        "cannot read scene " + fifoScene + ": a FIFO, not a regular file");
     WriteText(scene_, "0 \"Advanced Sound\" \"Add Sound to Cache\" x.wav x\n");
-    ExpectRefused(RunWithDeadline({"render", scene_, "-o", folder_ / "o.wav", "--extensions", EngineersFolder()},
-                                  fifos),
-                  ":1: cannot read sound file \"x.wav\" (looked for \"" + fifo + "\"): a FIFO, not a regular file");
+    ExpectRefused(
+        RunWithDeadline({"render", scene_, "-o", folder_ / "o.wav", "--extensions", EngineersFolder()}, fifos),
+        ":1: cannot read sound file \"x.wav\" (looked for \"" + fifo + "\"): a FIFO, not a regular file");
     EXPECT_FALSE(FileExists(folder_ / "o.wav"));
     for (const std::string& path : fifos) EXPECT_EQ(NodeAt(path).type, mode_t(S_IFIFO)) << path;
 }

@@ -20,11 +20,11 @@
 
 namespace {
 
-using vekhost::MixingCore;
 using vek::testing::Constant16;
 using vek::testing::MemoryStream;
 using vek::testing::MemoryStreams;
 using vek::testing::Samples16;
+using vekhost::MixingCore;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -210,14 +210,14 @@ TEST(MixingCore, PanFollowsTheConstantPowerLawAndVolumeScales) {
         float volume, pan;
         int channels;
     };
-    const Case cases[] = {{1.0f, -1.0f, 1}, {1.0f, -0.5f, 1}, {1.0f, 0.5f, 1}, {1.0f, 1.0f, 1},
+    const Case cases[] = {{1.0f, -1.0f, 1}, {1.0f, -0.5f, 1}, {1.0f, 0.5f, 1},  {1.0f, 1.0f, 1},
                           {0.5f, 0.0f, 1},  {1.5f, 0.25f, 1}, {1.0f, -3.0f, 1}, {0.0f, 0.0f, 1},
                           {1.0f, 0.0f, 2},  {1.0f, 1.0f, 2},  {1.0f, -0.5f, 2}, {0.5f, 0.5f, 2}};
     for (const Case& c : cases) {
         MemoryStreams streams;
         // Stereo sources carry different values on their two sides.
-        const std::vector<uint8_t> bytes = c.channels == 1 ? Constant16(8000, 100) : Samples16(std::vector<int16_t>(
-                                                                                          {8000, -6000, 8000, -6000}));
+        const std::vector<uint8_t> bytes =
+            c.channels == 1 ? Constant16(8000, 100) : Samples16(std::vector<int16_t>({8000, -6000, 8000, -6000}));
         MemoryStream& source = streams.Add(44100, 16, c.channels, bytes);
         MixingCore core(1);
         Play(core, &source.record, c.volume, c.pan);
@@ -286,7 +286,7 @@ TEST(MixingCore, OutputLengthFollowsSampleRateAndFrequency) {
     };
     const Case cases[] = {
         {44100, 1.0f, 1000, 1000}, {44100, 2.0f, 1000, 500}, {44100, 0.5f, 1000, 2000}, {22050, 1.0f, 1000, 2000},
-        {11025, 1.0f, 100, 400},   {48000, 1.0f, 1000, 919},  {44100, 3.0f, 1000, 334},  {22050, 2.0f, 1000, 1000},
+        {11025, 1.0f, 100, 400},   {48000, 1.0f, 1000, 919}, {44100, 3.0f, 1000, 334},  {22050, 2.0f, 1000, 1000},
     };
     for (const Case& c : cases) {
         MemoryStreams streams;
@@ -581,18 +581,18 @@ TEST(MixingCore, SamplesRoundToNearestAndHugeVolumesClipToTheirOwnSide) {
         {1, 2.5f, 2, false},
         {1, 3.5f, 4, false},
         {-1, 2.5f, -2, false},
-        {2, 16383.7f, 32767, false},       // 32767.4
-        {2, 16383.75f, 32767, true},       // 32767.5 rounds to 32768, which does not fit
-        {-2, 16384.25f, -32768, false},    // -32768.5 rounds to -32768
-        {-2, 16384.3f, -32768, true},      // -32768.6
-        {30000, 1e10f, 32767, true},       // beyond 2^31
+        {2, 16383.7f, 32767, false},     // 32767.4
+        {2, 16383.75f, 32767, true},     // 32767.5 rounds to 32768, which does not fit
+        {-2, 16384.25f, -32768, false},  // -32768.5 rounds to -32768
+        {-2, 16384.3f, -32768, true},    // -32768.6
+        {30000, 1e10f, 32767, true},     // beyond 2^31
         {-30000, 1e10f, -32768, true},
-        {30000, 1e30f, 32767, true},       // beyond 2^63
+        {30000, 1e30f, 32767, true},  // beyond 2^63
         {-30000, 1e30f, -32768, true},
         {30000, std::numeric_limits<float>::max(), 32767, true},  // the product is infinite
         {30000, infinite, 32767, true},
         {-30000, infinite, -32768, true},
-        {0, infinite, 0, false},           // silence at an infinite volume is no number: silence
+        {0, infinite, 0, false},  // silence at an infinite volume is no number: silence
     };
     for (VectorPath wide : VectorWidths())
         for (const Case& c : cases) {

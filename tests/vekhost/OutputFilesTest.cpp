@@ -93,7 +93,11 @@ TEST(SoundFiles, AiffCarriesItsRateAsAnExtendedNumberAndItsSamplesBigEndian) {
     for (const Case& c : cases) {
         const std::vector<uint8_t> bytes = AiffFileBytes(c.rate, 2, {0x0102, -2, 0x0304, 5});
         ASSERT_EQ(bytes.size(), 12u + 26u + 16u + 8u);
-        EXPECT_EQ(std::memcmp(bytes.data(), "FORM\0\0\0\x36" "AIFFCOMM\0\0\0\x12\0\x02\0\0\0\x02\0\x10", 28), 0);
+        EXPECT_EQ(std::memcmp(bytes.data(),
+                              "FORM\0\0\0\x36"
+                              "AIFFCOMM\0\0\0\x12\0\x02\0\0\0\x02\0\x10",
+                              28),
+                  0);
         EXPECT_EQ(std::memcmp(bytes.data() + 28, c.extended, 10), 0) << c.rate;
         EXPECT_EQ(std::memcmp(bytes.data() + 38, "SSND\0\0\0\x10\0\0\0\0\0\0\0\0", 16), 0);
         const uint8_t samples[] = {0x01, 0x02, 0xFF, 0xFE, 0x03, 0x04, 0x00, 0x05};
@@ -106,7 +110,10 @@ TEST(SoundFiles, WaveFilesHaveThePlainHeaderOrAChunkBeforeTheData) {
     const std::vector<uint8_t> plain = WaveFileBytes(pcm);
     ASSERT_EQ(plain.size(), 44u + 4u);  // odd data is padded to an even chunk
     EXPECT_EQ(std::memcmp(plain.data(), "RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0", 24), 0);
-    EXPECT_EQ(std::memcmp(plain.data() + 24, "\x11\x2B\0\0\x11\x2B\0\0\x01\0\x08\0" "data\x03\0\0\0\x01\x02\x03\0", 24),
+    EXPECT_EQ(std::memcmp(plain.data() + 24,
+                          "\x11\x2B\0\0\x11\x2B\0\0\x01\0\x08\0"
+                          "data\x03\0\0\0\x01\x02\x03\0",
+                          24),
               0);
     const std::vector<uint8_t> tagged = WaveFileBytes(pcm, true);
     ASSERT_EQ(tagged.size(), plain.size() + 28u);

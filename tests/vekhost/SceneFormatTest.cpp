@@ -138,8 +138,9 @@ TEST(SceneFormat, MalformedLinesAreRefusedWithTheirLineAndWhatWasExpected) {
         {"-5 \"Advanced Sound\" \"Play Sound (simple)\" x", "expected a time in milliseconds"},
         {"600001 \"Advanced Sound\" \"Play Sound (simple)\" x", "expected a time in milliseconds from 0 to 600000"},
         {"100", "expected an object name, \"frame\" or \"end\""},
-        {"100 Nobody \"Play Sound (simple)\" x", "unknown object \"Nobody\" (expected an engineer's name: "
-                                                "\"Advanced Sound\", \"PCM WAVE\")"},
+        {"100 Nobody \"Play Sound (simple)\" x",
+         "unknown object \"Nobody\" (expected an engineer's name: "
+         "\"Advanced Sound\", \"PCM WAVE\")"},
         {"100 \"Advanced Sound\"", "expected an action or expression of \"Advanced Sound\""},
         {"100 \"Advanced Sound\" \"Play Loudly\" x", "Advanced Sound has no action or expression \"Play Loudly\""},
         {"100 \"Advanced Sound\" action:13", "Advanced Sound has no action with code 13"},
@@ -199,7 +200,11 @@ TEST(SceneFormat, ObjectLinesAndTheEndLineHaveTheirOwnRules) {
 TEST(SceneFormat, AByteOrderMarkAndWindowsLineEndsAreAccepted) {
     Scene scene;
     std::string error;
-    ASSERT_TRUE(Parse("\xEF\xBB\xBF" "0 frame\r\n\r\n10 \"PCM WAVE\" 1\r\n20 end", scene, error)) << error;
+    ASSERT_TRUE(
+        Parse("\xEF\xBB\xBF"
+              "0 frame\r\n\r\n10 \"PCM WAVE\" 1\r\n20 end",
+              scene, error))
+        << error;
     ASSERT_EQ(scene.events.size(), 3u);
     EXPECT_EQ(scene.events[1].line, 3);
     EXPECT_EQ(scene.events[1].ace->code, 1);

@@ -128,24 +128,25 @@ TEST_F(SceneRun, TheCoreFollowsFiletypeChangesAndNewFramesStartFromTheStoredData
 
 TEST_F(SceneRun, EveryActionAndTheExpressionAskForExactlyTheParametersTheyDeclare) {
     vekhost::testing::WriteBytes(folder_ / "a.wav", WaveFileBytes({44100, 16, 1, std::vector<uint8_t>(882, 0)}));
-    const std::string text = "0 \"Advanced Sound\" 0 a.wav a\n"
-                             "0 \"Advanced Sound\" 1 a\n"
-                             "0 \"Advanced Sound\" 2 a 2\n"
-                             "0 \"Advanced Sound\" 3 a 500 -500\n"
-                             "0 \"Advanced Sound\" 4 a 500 -500 2\n"
-                             "0 \"Advanced Sound\" 5 a.wav b wav\n"
-                             "0 \"Advanced Sound\" 6\n"
-                             "0 \"Advanced Sound\" 7\n"
-                             "0 \"Advanced Sound\" 9 a 1500\n"
-                             "0 \"Advanced Sound\" 10 a 2 1500\n"
-                             "0 \"Advanced Sound\" 11 a 500 0 1500\n"
-                             "0 \"Advanced Sound\" 12 a 500 0 2 1500\n"
-                             "0 \"Advanced Sound\" 8 \".wav .aiff\"\n"
-                             "0 \"PCM WAVE\" 1\n"
-                             "0 \"PCM WAVE\" 2\n"
-                             "0 \"PCM WAVE\" 0 \".wav\"\n"
-                             "0 \"Advanced Sound\" \"SoundIDLastDeck(\" nothing\n"
-                             "0 \"Advanced Sound\" \"SoundIDLastDeck(\" nothing\n";
+    const std::string text =
+        "0 \"Advanced Sound\" 0 a.wav a\n"
+        "0 \"Advanced Sound\" 1 a\n"
+        "0 \"Advanced Sound\" 2 a 2\n"
+        "0 \"Advanced Sound\" 3 a 500 -500\n"
+        "0 \"Advanced Sound\" 4 a 500 -500 2\n"
+        "0 \"Advanced Sound\" 5 a.wav b wav\n"
+        "0 \"Advanced Sound\" 6\n"
+        "0 \"Advanced Sound\" 7\n"
+        "0 \"Advanced Sound\" 9 a 1500\n"
+        "0 \"Advanced Sound\" 10 a 2 1500\n"
+        "0 \"Advanced Sound\" 11 a 500 0 1500\n"
+        "0 \"Advanced Sound\" 12 a 500 0 2 1500\n"
+        "0 \"Advanced Sound\" 8 \".wav .aiff\"\n"
+        "0 \"PCM WAVE\" 1\n"
+        "0 \"PCM WAVE\" 2\n"
+        "0 \"PCM WAVE\" 0 \".wav\"\n"
+        "0 \"Advanced Sound\" \"SoundIDLastDeck(\" nothing\n"
+        "0 \"Advanced Sound\" \"SoundIDLastDeck(\" nothing\n";
     const RenderOutcome outcome = Render(text);
     EXPECT_EQ(outcome.eventsRun, 18);
     EXPECT_TRUE(outcome.notes.empty()) << outcome.notes.front();
@@ -159,8 +160,8 @@ TEST_F(SceneRun, EveryActionAndTheExpressionAskForExactlyTheParametersTheyDeclar
 // that can read the sound into the Advanced Sound engineer's cache.
 struct ExactCase {
     const char* name;
-    const char* play;            // the play line after the time and the object
-    size_t frames;               // output frames of sound
+    const char* play;  // the play line after the time and the object
+    size_t frames;     // output frames of sound
 };
 
 const ExactCase kExactCases[] = {
@@ -194,9 +195,9 @@ TEST_P(ExactRender, ConstantSoundRendersKnownSamples) {
     const int16_t expected = int16_t(std::lrint(kValue * std::sqrt(0.5)));
     for (const ExactCase& c : kExactCases) {
         std::vector<int16_t> samples;
-        const RenderOutcome outcome = Render(setup + "0 \"Advanced Sound\" \"Add Sound to Cache\" c.wav c\n" +
-                                                 "0 \"Advanced Sound\" " + c.play + "\n",
-                                             &samples);
+        const RenderOutcome outcome = Render(
+            setup + "0 \"Advanced Sound\" \"Add Sound to Cache\" c.wav c\n" + "0 \"Advanced Sound\" " + c.play + "\n",
+            &samples);
         ASSERT_TRUE(outcome.errors.empty()) << outcome.errors.front().message;
         ASSERT_EQ(outcome.cached.size(), 1u) << c.name;
         EXPECT_EQ(outcome.cached[0].engineer, route) << c.name;

@@ -82,7 +82,8 @@ TEST_F(WaveObject, CachingActionsSetAndClearTheFlag) {
     EXPECT_EQ(object()->contract.cachingEnabled, 1);
     EXPECT_EQ(RunAction(kDisableCaching, object()), 0);
     EXPECT_EQ(object()->contract.cachingEnabled, 0);
-    EXPECT_EQ(core_.CallStrings(), std::vector<std::string>{"AddEngineerExtension wav"}) << "nothing but the registration at adoption";
+    EXPECT_EQ(core_.CallStrings(), std::vector<std::string>{"AddEngineerExtension wav"})
+        << "nothing but the registration at adoption";
 }
 
 // Each stream keeps the mode it was made with: the memory stream plays the
@@ -114,8 +115,8 @@ TEST_F(WaveObject, SetEngineerFiletypesReplacesTheRegistrationThroughOneFreshRec
     EngineerRecord* made = object()->contract.engineer;
     EXPECT_EQ(RunAction(kSetFiletypes, object(), ".it .xm .mod .s3m"), 0);
 
-    const std::vector<std::string> expected = {"UnregisterEngineer",        "AddEngineerExtension it",
-                                               "AddEngineerExtension xm",   "AddEngineerExtension mod",
+    const std::vector<std::string> expected = {"UnregisterEngineer",       "AddEngineerExtension it",
+                                               "AddEngineerExtension xm",  "AddEngineerExtension mod",
                                                "AddEngineerExtension s3m", "RegisterEngineer"};
     ASSERT_EQ(core_.CallStrings(), expected);
     auto* fresh = static_cast<EngineerRecord*>(const_cast<void*>(core_.events()[0].record));

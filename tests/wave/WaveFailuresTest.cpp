@@ -114,7 +114,8 @@ TEST_P(RefusedFiles, PathsOfTheFieldsSizeOrMoreAreRefusedNotCut) {
         core_.ClearEvents();
         const std::string path = PathOfLength(folder_, length, &file);
         ASSERT_EQ(path.size(), length);
-        ASSERT_FALSE(folder_.Write(std::filesystem::path(file).filename().string(), WaveBytes({}, SampleBytes(8))).empty());
+        ASSERT_FALSE(
+            folder_.Write(std::filesystem::path(file).filename().string(), WaveBytes({}, SampleBytes(8))).empty());
         const size_t errorsBefore = core_.errors().size();
         EXPECT_EQ(Make(path, mode()), nullptr) << length;
         ASSERT_EQ(core_.errors().size(), errorsBefore + 1) << length;

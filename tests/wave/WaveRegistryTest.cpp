@@ -15,8 +15,8 @@ TEST(WaveRegistry, ThreeActionsNoConditionsNoExpressions) {
     const std::vector<uint16_t> words(registry.actions.info.words,
                                       registry.actions.info.words + registry.actions.info.wordCount);
     const std::vector<uint16_t> expected = {25000, 25000, 0, 0, 1, 45, 25001,  // Set Engineer Filetypes
-                                            25010, 25010, 1, 0, 0,              // Enable Caching
-                                            25020, 25020, 2, 0, 0};             // Disable Caching
+                                            25010, 25010, 1, 0, 0,             // Enable Caching
+                                            25020, 25020, 2, 0, 0};            // Disable Caching
     EXPECT_EQ(words, expected);
     EXPECT_EQ(registry.conditions.handlers[0], nullptr);
     EXPECT_EQ(registry.expressions.handlers[0], nullptr);

@@ -78,7 +78,9 @@ inline std::string ModeName(const ::testing::TestParamInfo<Mode>& info) {
 
 class WaveStreamTest : public ::testing::Test {
 protected:
-    WaveStreamTest() : engineer_(MakeEngineerRecord(CreateWaveStream, 0, nullptr, &owner_)) { engineer_->core = &core_; }
+    WaveStreamTest() : engineer_(MakeEngineerRecord(CreateWaveStream, 0, nullptr, &owner_)) {
+        engineer_->core = &core_;
+    }
     ~WaveStreamTest() override { std::free(engineer_); }
 
     StreamHandle Make(const std::string& path, Mode mode) {
@@ -95,8 +97,7 @@ protected:
         return stream;
     }
 
-    std::string WriteWave(const std::string& name, const std::vector<uint8_t>& samples,
-                          WaveHeaderFields header = {}) {
+    std::string WriteWave(const std::string& name, const std::vector<uint8_t>& samples, WaveHeaderFields header = {}) {
         return folder_.Write(name, WaveBytes(header, samples));
     }
 

@@ -221,7 +221,7 @@ TEST_P(PlayedStreams, ReadsOfNothingOrIntoNoBufferDeliverNothing) {
 TEST_P(PlayedStreams, SeekPositions) {
     struct Case {
         int32_t ms;
-        size_t memoryAt;     // where reading goes on; 100 is the end
+        size_t memoryAt;  // where reading goes on; 100 is the end
         size_t streamingAt;
     };
     // clang-format off

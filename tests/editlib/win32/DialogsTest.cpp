@@ -263,8 +263,8 @@ TEST_F(EditorDialogs, PluginsOrderShortNamesCoreLineAndFilesPassedOver) {
     AddPlugin(tests + "VekTestCore.mfx", "VekCore.mfx");
     AddPlugin(tests + "VekTestNoGrab.mfx", "VekNoGrab.mfx");
     AddPlugin(tests + "VekTestBang.mfx", "NotVekBang.mfx");
-    HANDLE text = CreateFileA((PluginsFolder() + "VekBroken.mfx").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                              nullptr);
+    HANDLE text =
+        CreateFileA((PluginsFolder() + "VekBroken.mfx").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
     WriteFile(text, "not a library\r\n", 15, &written, nullptr);
     CloseHandle(text);
@@ -278,8 +278,8 @@ TEST_F(EditorDialogs, PluginsOrderShortNamesCoreLineAndFilesPassedOver) {
     });
     EXPECT_EQ(editor_->ShowPluginsDialog(host_), 1);
     driver.Finish();
-    const std::vector<std::string> expected = {"! - Bang",         "Aux - Three",          "Aux - Zero",
-                                               "Eng - Advanced Sound", "Eng - PCM WAVE", "Viz - Core"};
+    const std::vector<std::string> expected = {"! - Bang",       "Aux - Three", "Aux - Zero", "Eng - Advanced Sound",
+                                               "Eng - PCM WAVE", "Viz - Core"};
     EXPECT_EQ(entries, expected);
     EXPECT_EQ(coreLine, "Vek Core 100% ready %s%n%d");
     EXPECT_FALSE(AnyPluginStillLoaded());

@@ -131,9 +131,12 @@ TEST(EditorResources, VersionTexts) {
     EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
     EXPECT_EQ(fixed->dwProductVersionLS, 0x00000007u);
     const std::pair<const char*, const char*> texts[] = {
-        {"FileDescription", "VekEdit External Resource"}, {"ProductName", "Vek Editor Resource"},
-        {"InternalName", "VekEdit.dll"},                  {"OriginalFilename", "VekEdit.dll"},
-        {"FileVersion", "1.0.0.7"},                       {"ProductVersion", "1.0.0.7"},
+        {"FileDescription", "VekEdit External Resource"},
+        {"ProductName", "Vek Editor Resource"},
+        {"InternalName", "VekEdit.dll"},
+        {"OriginalFilename", "VekEdit.dll"},
+        {"FileVersion", "1.0.0.7"},
+        {"ProductVersion", "1.0.0.7"},
     };
     for (const auto& [key, expected] : texts) {
         char* value = nullptr;
@@ -145,8 +148,19 @@ TEST(EditorResources, VersionTexts) {
 
 // ---- dialog templates ----------------------------------------------------
 
-enum class Kind { Bitmap, EtchedVertical, EtchedHorizontal, GroupBox, LeftText, CentredText, EllipsisText,
-                  PushButton, DefaultButton, List, Edit };
+enum class Kind {
+    Bitmap,
+    EtchedVertical,
+    EtchedHorizontal,
+    GroupBox,
+    LeftText,
+    CentredText,
+    EllipsisText,
+    PushButton,
+    DefaultButton,
+    List,
+    Edit
+};
 
 struct ControlRow {
     int id;
@@ -194,7 +208,7 @@ public:
         dialog.title = Text();
         if (dialog.style & DS_SETFONT) {
             dialog.pointSize = Word();
-            Word();  // weight
+            Word();    // weight
             at_ += 2;  // italic, character set
             dialog.font = Text();
         }

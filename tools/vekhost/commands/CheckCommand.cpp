@@ -124,8 +124,8 @@ EngineerRecord* Lookup(MixingCore& core, const std::string& file, const char* ma
 }
 
 // What the verdict needs of engineer `i`, its objects alive.
-EngineerOnFile EngineerOn(SceneHost& host, MixingCore& core, size_t i, const std::string& file,
-                          const ProbeResult& off, const ProbeResult& on) {
+EngineerOnFile EngineerOn(SceneHost& host, MixingCore& core, size_t i, const std::string& file, const ProbeResult& off,
+                          const ProbeResult& on) {
     EngineerOnFile engineer;
     engineer.name = host.descriptions()[i].name;
     engineer.playsCachingOff = Playable(off);

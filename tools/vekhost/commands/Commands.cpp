@@ -84,7 +84,8 @@ bool LoadHost(SceneHost& host, const std::string& extensions, std::FILE* err) {
         Fail(err, error);
         return false;
     }
-    for (const std::string& skipped : host.skipped()) vek::platform::PrintText(err, "vekhost: note: skipped %s\n", skipped.c_str());
+    for (const std::string& skipped : host.skipped())
+        vek::platform::PrintText(err, "vekhost: note: skipped %s\n", skipped.c_str());
     return true;
 }
 

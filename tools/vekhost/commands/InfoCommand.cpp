@@ -24,7 +24,8 @@ int Info(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     const PluginScan scan = ScanPlugins(folder);
     if (scan.plugins.empty()) {
         Fail(err, "no plug-in found in " + (folder.empty() ? std::string(".") : folder));
-        for (const std::string& problem : scan.problems) vek::platform::PrintText(err, "vekhost: %s\n", problem.c_str());
+        for (const std::string& problem : scan.problems)
+            vek::platform::PrintText(err, "vekhost: %s\n", problem.c_str());
         return kExitFailure;
     }
     PrintPluginTable(scan, out);

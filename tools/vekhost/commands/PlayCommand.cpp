@@ -28,7 +28,7 @@ int Play(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     if (!PlayLive(host, scene, options, parsed.device, bar, outcome, error)) return Fail(err, error);
     bar.Finish();
     vek::platform::PrintText(out, "vekhost: played %s (%.3f s, 44.1 kHz 16-bit stereo)\n", parsed.scene.c_str(),
-                 double(outcome.lengthMs()) / 1000.0);
+                             double(outcome.lengthMs()) / 1000.0);
     return kExitOk;
 }
 

@@ -9,7 +9,7 @@
 namespace vekhost {
 
 struct DecoderFormats {
-    std::string library;               // "libsndfile-1.2.0"
+    std::string library;  // "libsndfile-1.2.0"
     // "FLAC", "OGG (Vorbis, Opus)", "MPEG-1/2 Audio (Layer I, Layer II, Layer III)" ...
     std::vector<std::string> formats;
     std::vector<std::string> extensions;  // each format's usual one, without the dot: "wav", "flac", "oga" ...

@@ -68,10 +68,10 @@ AceEntry DescribeAce(uint32_t identifier, bool expression, int16_t code, const u
     entry.expression = expression;
     entry.code = code;
     const KnownEngineer* engineer = FindKnown(identifier);
-    const vek::AceText* row = engineer == nullptr ? nullptr
-                                                  : vek::RowOf(engineer->table,
-                                                               expression ? vek::AceKind::Expression : vek::AceKind::Action,
-                                                               code);
+    const vek::AceText* row =
+        engineer == nullptr
+            ? nullptr
+            : vek::RowOf(engineer->table, expression ? vek::AceKind::Expression : vek::AceKind::Action, code);
     if (row != nullptr) {
         entry.displayText = row->displayText;
         if (row->menuPath != nullptr) entry.menuPath = row->menuPath;

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/vekhost/engineers/PluginTable.h"
 #include "platform/Console.h"
 #include "platform/Platform.h"
+#include "tools/vekhost/engineers/PluginTable.h"
 
 namespace vekhost {
 
@@ -48,14 +48,16 @@ std::string FourCCText(uint32_t value) {
 }
 
 void PrintPluginTable(const PluginScan& scan, std::FILE* out) {
-    vek::platform::PrintText(out, "%-22s %-16s %-8s %-5s %-5s %s\n", "File", "Name", "Version", "Type", "Id", "Description");
+    vek::platform::PrintText(out, "%-22s %-16s %-8s %-5s %-5s %s\n", "File", "Name", "Version", "Type", "Id",
+                             "Description");
     for (const PluginEntry& p : scan.plugins) {
-        vek::platform::PrintText(out, "%-22s %-16s %-8.2f %-5d %-5s %s\n", p.file.c_str(), p.info.name, double(p.info.version),
-                     p.info.type, FourCCText(p.info.identifier).c_str(), p.info.description);
+        vek::platform::PrintText(out, "%-22s %-16s %-8.2f %-5d %-5s %s\n", p.file.c_str(), p.info.name,
+                                 double(p.info.version), p.info.type, FourCCText(p.info.identifier).c_str(),
+                                 p.info.description);
     }
     for (const PluginEntry& p : scan.plugins) {
-        vek::platform::PrintText(out, "\n%s\n  author:    %s\n  copyright: %s\n  url:       %s\n", p.info.name, p.info.author,
-                     p.info.copyright, p.info.url);
+        vek::platform::PrintText(out, "\n%s\n  author:    %s\n  copyright: %s\n  url:       %s\n", p.info.name,
+                                 p.info.author, p.info.copyright, p.info.url);
     }
     for (const std::string& problem : scan.problems) vek::platform::PrintText(out, "skipped %s\n", problem.c_str());
 }

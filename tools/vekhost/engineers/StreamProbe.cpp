@@ -29,24 +29,19 @@ std::string Printed(const char* format, unsigned long long a, unsigned long long
 std::string WhyNot(vek::CaptureOutcome outcome, const vek::CapturedSound& sound) {
     const unsigned long long claimed = uint32_t(sound.claimedMs);
     switch (outcome) {
-        case vek::CaptureOutcome::NoStream:
-            return "no stream made (the engineer gave no reason)";
+        case vek::CaptureOutcome::NoStream: return "no stream made (the engineer gave no reason)";
         case vek::CaptureOutcome::NoLength:
             if (!sound.opened) return "the stream could not be opened (the engineer gave no reason)";
             return sound.claimedMs == 0 ? "no sound: its header claims 0 ms" : "opened without a known length";
-        case vek::CaptureOutcome::NoRead:
-            return "the stream has nothing to read with";
-        case vek::CaptureOutcome::FormatTooLarge:
-            return "its format is more bytes a second than 32 bits hold";
+        case vek::CaptureOutcome::NoRead: return "the stream has nothing to read with";
+        case vek::CaptureOutcome::FormatTooLarge: return "its format is more bytes a second than 32 bits hold";
         case vek::CaptureOutcome::LengthTooLarge:
             return Printed("its header claims %llu ms, more than 4 GB at %llu bytes a second", claimed,
                            uint32_t(sound.bytesPerSecond));
         case vek::CaptureOutcome::NothingDelivered:
             return Printed("delivers no sound: not one whole frame of the %llu ms its header claims", claimed);
-        case vek::CaptureOutcome::OutOfMemory:
-            return Printed("out of memory after %llu bytes", sound.pulled);
-        case vek::CaptureOutcome::Captured:
-            break;
+        case vek::CaptureOutcome::OutOfMemory: return Printed("out of memory after %llu bytes", sound.pulled);
+        case vek::CaptureOutcome::Captured: break;
     }
     return {};
 }

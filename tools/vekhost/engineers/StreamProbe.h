@@ -12,17 +12,17 @@
 namespace vekhost {
 
 struct ProbeResult {
-    bool plays = false;       // at least one whole frame would be kept
-    bool opened = false;      // the engineer's stream opened the file, whatever came of it
-    std::string refusal;      // why not: the engineer's own words when it gave any, then the host's
+    bool plays = false;   // at least one whole frame would be kept
+    bool opened = false;  // the engineer's stream opened the file, whatever came of it
+    std::string refusal;  // why not: the engineer's own words when it gave any, then the host's
     int32_t sampleRate = 0;
     int32_t bitsPerSample = 0;
     int32_t channels = 0;
-    uint64_t lengthMs = 0;    // of what plays: the bytes kept at the format's rate
-    uint64_t bytes = 0;       // kept
-    uint32_t claimedMs = 0;   // the length the opened stream claimed, as the cache reads it
-    bool claimHolds = true;   // the stream delivered all of its claimed length
-    std::string mixProblem;   // why the mixer could not play what it delivers; empty when it can
+    uint64_t lengthMs = 0;   // of what plays: the bytes kept at the format's rate
+    uint64_t bytes = 0;      // kept
+    uint32_t claimedMs = 0;  // the length the opened stream claimed, as the cache reads it
+    bool claimHolds = true;  // the stream delivered all of its claimed length
+    std::string mixProblem;  // why the mixer could not play what it delivers; empty when it can
 
     // "16-bit mono 22050 Hz, 500 ms, 22050 bytes", and "; its header claims
     // 4000 ms" when the stream delivered less than it claimed.

@@ -258,8 +258,8 @@ void MixingCore::StopAll() {
 }
 
 int32_t MixingCore::playingDecks() const {
-    return int32_t(std::count_if(decks_.begin(), decks_.end(),
-                                 [](const Deck& deck) { return deck.state == DeckState::Playing; }));
+    return int32_t(
+        std::count_if(decks_.begin(), decks_.end(), [](const Deck& deck) { return deck.state == DeckState::Playing; }));
 }
 
 int64_t MixingCore::estimatedRemainingMs() const {
@@ -300,8 +300,8 @@ void MixingCore::Render(int16_t* out, size_t frames) {
             ++playing;
             const StreamRecord& stream = *deck.stream;
             const double step = double(stream.sampleRate) * double(deck.frequency) / double(kOutputRate);
-            const size_t produced = deck.voice.MixInto(*deck.stream, mix_.data(), block, step,
-                                                       GainsOf(deck, stream.channels), window_);
+            const size_t produced =
+                deck.voice.MixInto(*deck.stream, mix_.data(), block, step, GainsOf(deck, stream.channels), window_);
             if (produced > 0) stats_.soundEndFrame = std::max(stats_.soundEndFrame, stats_.framesRendered + produced);
             if (deck.voice.exhausted()) EndDeck(deck);
         }

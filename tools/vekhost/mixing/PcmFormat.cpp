@@ -25,8 +25,8 @@ void ConvertSigned24(const uint8_t* bytes, size_t samples, float* out) {
 
 void ConvertSigned32(const uint8_t* bytes, size_t samples, float* out) {
     for (size_t i = 0; i < samples; ++i, bytes += 4) {
-        const int32_t value = int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                                      uint32_t(bytes[3]) << 24);
+        const int32_t value =
+            int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
         out[i] = float(double(value) / 65536.0);
     }
 }

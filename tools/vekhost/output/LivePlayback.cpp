@@ -117,8 +117,8 @@ public:
         // Whatever the device takes, SDL converts to it from this format.
         device_ = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 0, &wanted, &given, 0);
         if (device_ == 0) {
-            error = "cannot open the audio device " + (name.empty() ? std::string("(the default)") : "\"" + name + "\"") +
-                    ": " + SDL_GetError();
+            error = "cannot open the audio device " +
+                    (name.empty() ? std::string("(the default)") : "\"" + name + "\"") + ": " + SDL_GetError();
             return false;
         }
         return true;
@@ -138,8 +138,8 @@ private:
 
 bool CanPlayLive() { return true; }
 
-bool PlayLive(SceneHost& host, const Scene& scene, RenderOptions options, const std::string& device,
-              ProgressBar& bar, RenderOutcome& outcome, std::string& error) {
+bool PlayLive(SceneHost& host, const Scene& scene, RenderOptions options, const std::string& device, ProgressBar& bar,
+              RenderOutcome& outcome, std::string& error) {
     Handover handover;
     AudioDevice audio;
     if (!audio.Open(device, handover, error)) return false;

@@ -19,7 +19,7 @@ bool CanPlayLive();
 // (the system's default when empty) as fast as the device plays it, showing
 // on `bar` how much has been heard. False with `error` when no audio device
 // can be opened; the scene has not run then.
-bool PlayLive(SceneHost& host, const Scene& scene, RenderOptions options, const std::string& device,
-              ProgressBar& bar, RenderOutcome& outcome, std::string& error);
+bool PlayLive(SceneHost& host, const Scene& scene, RenderOptions options, const std::string& device, ProgressBar& bar,
+              RenderOutcome& outcome, std::string& error);
 
 }  // namespace vekhost

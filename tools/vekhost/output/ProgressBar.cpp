@@ -26,7 +26,7 @@ void ProgressBar::Update(int64_t doneMs, int64_t expectedMs) {
     for (int i = 0; i < kBarWidth; ++i) bar[i] = i < filled ? '#' : '.';
     bar[kBarWidth] = '\0';
     vek::platform::PrintText(out_, "\r[%s] %3d%%  %.1f s of %.1f s", bar, permille / 10, double(doneMs) / 1000.0,
-                 double(expectedMs) / 1000.0);
+                             double(expectedMs) / 1000.0);
     std::fflush(out_);
     drawn_ = true;
 }

@@ -61,7 +61,7 @@ constexpr bool CallsEntry(EventKind kind) { return kEventKinds[size_t(kind)].wor
 
 struct SceneValue {
     int16_t type = 0;
-    std::string text;      // file (resolved from the scene's folder) or text
+    std::string text;  // file (resolved from the scene's folder) or text
     int32_t integer = 0;
 };
 
@@ -69,7 +69,7 @@ struct SceneEvent {
     EventKind kind = EventKind::Action;
     int line = 0;
     int64_t timeMs = 0;
-    size_t engineer = 0;      // index into the engineers the scene was read against
+    size_t engineer = 0;  // index into the engineers the scene was read against
     const AceEntry* ace = nullptr;
     std::vector<SceneValue> params;
 };
@@ -98,7 +98,9 @@ public:
     template <typename Check, typename = std::enable_if_t<std::is_invocable_v<const Check&, const std::string&>>>
     FileCheck(Check check) {
         if constexpr (std::is_convertible_v<std::invoke_result_t<const Check&, const std::string&>, bool>)
-            problem_ = [check](const std::string& path) { return check(path) ? std::string() : vek::platform::kFileNotFound; };
+            problem_ = [check](const std::string& path) {
+                return check(path) ? std::string() : vek::platform::kFileNotFound;
+            };
         else
             problem_ = std::move(check);
     }

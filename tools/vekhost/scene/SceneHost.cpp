@@ -31,8 +31,7 @@ SceneHost::SceneHost() = default;
 SceneHost::~SceneHost() {
     // Objects and the application end before their libraries are unloaded.
     for (auto& engineer : engineers_) {
-        if (!engineer->object.empty())
-            engineer->library->exports().DestroyRunObject(engineer->object.data(), 0);
+        if (!engineer->object.empty()) engineer->library->exports().DestroyRunObject(engineer->object.data(), 0);
         engineer->object.clear();
     }
     EndApp();
@@ -72,8 +71,8 @@ bool SceneHost::AddLibrary(const std::string& folder, const std::string& file) {
     description.file = file;
     description.identifier = engineer->infos.identifier;
     for (int16_t code = 0; code < engineer->infos.actionCount; ++code)
-        description.actions.push_back(DescribeAce(description.identifier, false, code,
-                                                  static_cast<const uint16_t*>(x.GetActionInfos(0, code))));
+        description.actions.push_back(
+            DescribeAce(description.identifier, false, code, static_cast<const uint16_t*>(x.GetActionInfos(0, code))));
     for (int16_t code = 0; code < engineer->infos.expressionCount; ++code)
         description.expressions.push_back(DescribeAce(description.identifier, true, code,
                                                       static_cast<const uint16_t*>(x.GetExpressionInfos(0, code))));

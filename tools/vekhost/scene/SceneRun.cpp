@@ -129,14 +129,9 @@ private:
                 host_.DestroyObjects(core_);
                 host_.CreateObjects(core_);
                 break;
-            case EventKind::Action:
-                RunAction(event);
-                break;
-            case EventKind::Expression:
-                Evaluate(event);
-                break;
-            case EventKind::End:
-                break;
+            case EventKind::Action: RunAction(event); break;
+            case EventKind::Expression: Evaluate(event); break;
+            case EventKind::End: break;
         }
     }
 

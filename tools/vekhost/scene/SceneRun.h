@@ -48,17 +48,17 @@ struct CachedSound {
 };
 
 struct RenderOutcome {
-    uint64_t frames = 0;           // of output handed to `write`
+    uint64_t frames = 0;  // of output handed to `write`
     bool writeFailed = false;
     std::vector<EventMark> marks;
     std::vector<CachedSound> cached;
     std::vector<std::string> expressions;  // "[  1.200 s] Advanced Sound: SoundIDLastDeck("drum") = 3"
     std::vector<CoreError> errors;
-    std::vector<std::string> notes;        // what the host noticed the engineers doing wrong
+    std::vector<std::string> notes;  // what the host noticed the engineers doing wrong
     MixStats stats;
     int eventsRun = 0;
-    int framesStarted = 0;                 // frame lines run
-    bool cutShort = false;                 // decks still played at the longest render
+    int framesStarted = 0;  // frame lines run
+    bool cutShort = false;  // decks still played at the longest render
     int64_t lengthMs() const { return int64_t(frames * 1000 / kOutputRate); }
 };
 
