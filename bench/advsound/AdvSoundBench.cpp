@@ -559,7 +559,7 @@ constexpr double kAgainstMemcpy = sizeof(void*) == 8 ? 0.95 : 0;
 const vekbench::Figure kFigures[] = {
     {"Advanced Sound, cached stream, 4096-byte reads", "CachedStreamRead4096", "MemcpyPieces4096",
      "memcpy of the same pieces of the same sound into the same buffer", Compare::Throughput, kAgainstMemcpy},
-    {"  the same reads against a bare read callback", "CachedStreamRead4096", "CalledMemcpyPieces4096",
+    {"  the cached stream's reads against a bare read callback", "CachedStreamRead4096", "CalledMemcpyPieces4096",
      "the same memcpy in a function called through a pointer", Compare::Throughput, 0.97},
     {"  the bare read callback against the memcpy", "CalledMemcpyPieces4096", "MemcpyPieces4096", "",
      Compare::Throughput, 0},

@@ -231,7 +231,7 @@ constexpr double kAgainstMemcpy = sizeof(void*) == 8 ? 0.95 : 0;
 const vekbench::Figure kFigures[] = {
     {"Wave engineer, memory mode, 4096-byte reads of a 10 MB sound", "BM_WaveMemoryRead", "BM_MemcpyPieces",
      "memcpy of the same pieces of the stream's own memory into the same buffer", Compare::Throughput, kAgainstMemcpy},
-    {"  the same reads against a bare read callback", "BM_WaveMemoryRead", "BM_CalledMemcpyPieces",
+    {"  the memory reads against a bare read callback", "BM_WaveMemoryRead", "BM_CalledMemcpyPieces",
      "the same memcpy in a function called through a pointer", Compare::Throughput, 0.97},
     {"  the bare read callback against the memcpy", "BM_CalledMemcpyPieces", "BM_MemcpyPieces", "", Compare::Throughput,
      0},
