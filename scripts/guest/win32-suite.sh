@@ -44,7 +44,14 @@ install_release() {
     cat "$what.out"
     [ "$got" = "$status" ] || { echo "vekhost.exe $what: exit $got, not $status"; return 1; }
   }
-  says() { grep -qF -- "$2" "$1.out" || { echo "vekhost.exe $1 does not say: $2"; return 1; }; }
+  # What vekhost printed with each wrapped line whole again: a line indented
+  # by four or more goes on the one before it (tests/vekhost/Fixtures.h's
+  # Unwrapped), so that a phrase is found wherever a long path broke it.
+  unwrapped() {
+    awk 'NR > 1 && /^    +[^ ]/ && !/^ +caching on:/ { sub(/^ +/, ""); printf " %s", $0; next }
+         { if (NR > 1) printf "\n"; printf "%s", $0 } END { printf "\n" }' "$1"
+  }
+  says() { unwrapped "$1.out" | grep -qF -- "$2" || { echo "vekhost.exe $1 does not say: $2"; return 1; }; }
   local ogg
   ogg=$(ls "$scene"/codecs/*.ogg 2>/dev/null | head -n 1)
   [ -n "$ogg" ] || { echo "no .ogg among the codec fixtures in $scene/codecs"; return 1; }

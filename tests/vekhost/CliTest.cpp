@@ -211,7 +211,7 @@ TEST_F(Cli, HelpNamesTheDefaultFolderAndTheExitStatuses) {
     const std::string beside =
         (std::filesystem::path(vek::platform::ExecutablePath()).parent_path() / "Extensions").string() +
         vek::platform::PathSeparator();
-    EXPECT_NE(usage.find("without --extensions, the folder\nExtensions beside vekhost: " + beside + "\n"),
+    EXPECT_NE(usage.find("without --extensions, the folder\nExtensions beside vekhost:\n  " + beside + "\n"),
               std::string::npos)
         << usage;
 #if defined(VEKHOST_HAVE_SDL2)
