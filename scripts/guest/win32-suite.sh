@@ -46,9 +46,11 @@ install_release() {
   }
   # What vekhost printed with each wrapped line whole again: a line indented
   # by four or more goes on the one before it (tests/vekhost/Fixtures.h's
-  # Unwrapped), so that a phrase is found wherever a long path broke it.
+  # Unwrapped), so that a phrase is found wherever a long path broke it. The
+  # Windows program ends its lines with CR LF.
   unwrapped() {
-    awk 'NR > 1 && /^    +[^ ]/ && !/^ +caching on:/ { sub(/^ +/, ""); printf " %s", $0; next }
+    awk '{ sub(/\r$/, "") }
+         NR > 1 && /^    +[^ ]/ && !/^ +caching on:/ { sub(/^ +/, ""); printf " %s", $0; next }
          { if (NR > 1) printf "\n"; printf "%s", $0 } END { printf "\n" }' "$1"
   }
   says() { unwrapped "$1.out" | grep -qF -- "$2" || { echo "vekhost.exe $1 does not say: $2"; return 1; }; }
