@@ -7,7 +7,8 @@
 # made by an older checkout keeps working.
 # The configure's warnings are kept in build/PRESET/configure-warnings.txt
 # (empty when it gave none), which `make test` shows at its end, where a
-# warning cannot scroll away unread.
+# warning cannot scroll away unread; the tree is named in the run's list,
+# $VEK_CONFIGURED_TREES, when make test gives one.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -30,4 +31,6 @@ status=0
 awk '/^CMake (Deprecation )?Warning/ { on = 1; print; next }
      on && (/^$/ || /^[ \t]/ || /^Call Stack/ || /^This warning is for project developers/) { print; next }
      { on = 0 }' "$stderr_log" >"$tree/configure-warnings.txt"
+# Within make test, the run's list of the trees it configured.
+[ -z "${VEK_CONFIGURED_TREES:-}" ] || echo "$preset" >>"$VEK_CONFIGURED_TREES"
 exit $status

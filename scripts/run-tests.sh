@@ -84,8 +84,10 @@ done
 processors=$(nproc)
 export VEK_PARTS_FILE=out/test-parts.tsv
 parts_begin "$VEK_PARTS_FILE"
-run_stamp=out/.test-run-started
-touch "$run_stamp"
+# scripts/configure.sh names each tree it configures in this list, so that
+# the end of the run knows which trees' warnings are this run's.
+export VEK_CONFIGURED_TREES=$PWD/out/.trees-configured
+: >"$VEK_CONFIGURED_TREES"
 huge_pages_begin
 status=0
 
@@ -142,17 +144,16 @@ wait_job() {
 # The configure warnings of every tree configured in this run
 # (scripts/configure.sh keeps them).
 configure_warnings() {
-  local file tree trees="" warned=""
-  for file in build/*/configure-warnings.txt; do
-    [ "$file" -nt "$run_stamp" ] || continue
-    tree=${file%/configure-warnings.txt}
-    trees+=" ${tree#build/}"
+  local file name trees="" warned=""
+  while read -r name; do
+    file=build/$name/configure-warnings.txt
+    trees+=" $name"
     [ -s "$file" ] || continue
-    warned+=" ${tree#build/}"
+    warned+=" $name"
     echo
-    echo "== configure warnings of $tree:"
+    echo "== configure warnings of build/$name:"
     cat "$file"
-  done
+  done < <(awk '!seen[$0]++' "$VEK_CONFIGURED_TREES")
   [ -n "$trees" ] || return 0
   if [ -n "$warned" ]; then
     echo "== the trees configured in this run:$trees; those that warned (above):$warned"

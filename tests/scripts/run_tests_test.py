@@ -18,9 +18,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 SCRIPTS = ["run-tests.sh", "parts.sh", "i386-emulation.sh", "huge-pages.sh"]
 
 FAKE_SETUP = 'echo "$*" >>"$(dirname "$0")/../setup.log"\n'
-# A build target writes its tree's configure warnings; `bad` fails.
+# A build target writes its tree's configure warnings and names the tree in
+# the run's list, as scripts/configure.sh does; `bad` fails.
 FAKE_MAKEFILE = """%:
-\t@mkdir -p build/$@ && echo "CMake Warning: $@ warns" >build/$@/configure-warnings.txt
+\t@mkdir -p build/$@ && echo "CMake Warning: $@ warns" >build/$@/configure-warnings.txt && echo $@ >>"$$VEK_CONFIGURED_TREES"
 \t@echo built $@ >>built.log
 \t@[ $@ != bad ]
 """
@@ -168,7 +169,8 @@ class Runner(unittest.TestCase):
         self.assertIn("the trees configured in this run: tree; those that warned (above): tree", out)
 
     def test_a_run_whose_trees_gave_no_warning_says_so(self):
-        self.write("Makefile", "%:\n\t@mkdir -p build/$@ && : >build/$@/configure-warnings.txt\n")
+        self.write("Makefile",
+                   "%:\n\t@mkdir -p build/$@ && : >build/$@/configure-warnings.txt && echo $@ >>\"$$VEK_CONFIGURED_TREES\"\n")
         rc, out = self.run_table([("b", "t", "-", "tree", "-", "-", "build: tree", "-")], "--build")
         self.assertEqual(rc, 0, out)
         self.assertIn("the trees configured in this run: tree; none warned", out)
