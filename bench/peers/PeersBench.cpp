@@ -476,17 +476,22 @@ bool CheckPeers() {
 // --- Loading: arg 0 is the format. Every file of the set is decoded into
 // memory and kept until the whole set is loaded.
 
+// A file of the set opened for reading, or null with the benchmark stopped
+// and told which file.
+SNDFILE* OpenForLoad(benchmark::State& state, const std::string& path, SF_INFO& info) {
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) state.SkipWithError(("libsndfile cannot open " + path).c_str());
+    return file;
+}
+
 void LoadSndfile(benchmark::State& state, Format format) {
     const std::vector<std::string>& files = TheSounds().Set(format);
     std::vector<int16_t*> loaded;
     for (auto _ : state) {
         for (const std::string& path : files) {
             SF_INFO info{};
-            SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-            if (file == nullptr) {
-                state.SkipWithError(("libsndfile cannot open " + path).c_str());
-                break;
-            }
+            SNDFILE* file = OpenForLoad(state, path, info);
+            if (file == nullptr) break;
             auto* samples = static_cast<int16_t*>(std::malloc(size_t(info.frames) * size_t(info.channels) * 2));
             benchmark::DoNotOptimize(sf_readf_short(file, samples, info.frames));
             sf_close(file);
@@ -538,11 +543,8 @@ void LoadSndfilePulled(benchmark::State& state, Format format) {
     for (auto _ : state) {
         for (const std::string& path : files) {
             SF_INFO info{};
-            SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-            if (file == nullptr) {
-                state.SkipWithError(("libsndfile cannot open " + path).c_str());
-                break;
-            }
+            SNDFILE* file = OpenForLoad(state, path, info);
+            if (file == nullptr) break;
             const size_t bytes = size_t(info.frames) * size_t(info.channels) * 2;
             auto* data = static_cast<uint8_t*>(std::calloc(bytes + vek::kCaptureSpareBytes, 1));
             const sf_count_t blockSamples = kPullBlockSamples - kPullBlockSamples % info.channels;
